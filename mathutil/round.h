@@ -58,3 +58,12 @@ inline int32_t RoundDouble(double x) {
   constexpr double kLoneTie = -0.49999999999999994;  // -0.5 + 2^-54
   return (floor & -static_cast<int32_t>(t == t)) - static_cast<int32_t>(x == kLoneTie);
 }
+
+// RoundDouble for -0.25 < x <= 2^30, the range of the shading's alpha and mix values, in two
+// instructions. x > 0 truncates x + 0.5 under both. For x <= 0, x + 0.5 lies in (0.25, 0.5] and
+// truncates to 0, as does x - 0.5, in [-0.75, -0.5], under the rule; the one double where the
+// rule and the floor differ, -0.5 + 2^-54, lies below the range. A NaN gives INT32_MIN, whose
+// low byte is the 0 that RoundDouble gives.
+inline int32_t RoundShadeValue(double x) {
+  return _mm_cvttsd_si32(_mm_set_sd(x + 0.5));
+}

@@ -41,8 +41,9 @@ inline uint8_t ShadeAlpha(double d, const RingProfile& profile) {
   if (d >= profile.outerRadius) {
     return 0;
   }
-  return static_cast<uint8_t>(RoundDouble((1 - (d - profile.innerRadius) * profile.fallSlope) *
-                                          static_cast<double>(profile.maxAlpha)));
+  // Between the radii the value lies in [0, maxAlpha], give or take a rounding.
+  return static_cast<uint8_t>(RoundShadeValue((1 - (d - profile.innerRadius) * profile.fallSlope) *
+                                              static_cast<double>(profile.maxAlpha)));
 }
 
 // Pure: the colour-mix index of a pixel at distance d >= 0.
@@ -51,7 +52,7 @@ inline uint8_t ShadeMix(double d, const RingProfile& profile) {
   if (q > 1) {
     q = 1;
   }
-  const int32_t c = static_cast<uint8_t>(RoundDouble(q * 255));
+  const int32_t c = static_cast<uint8_t>(RoundShadeValue(q * 255));  // q lies in [0, 1]
   // At full contrast (c - 127) x 1 + 127 is c itself: no second rounding.
   if (profile.mixContrast == 1) {
     return static_cast<uint8_t>(c);

@@ -6,7 +6,11 @@
 // A Shading policy has
 //   static bool Visit(const Walk& w, int32_t px, int32_t py, double distance);
 // which shades a band pixel at that distance (>= 0), merges it when it is visible and lies in
-// the buffer, and returns whether it is visible.
+// the buffer, and returns whether it is visible; and
+//   static constexpr bool kSkipsUnseen;
+// which lets a span end early where the rest of it can change no byte and no column hit: past
+// a perpendicular distance beyond every visible pixel, or outside the buffer once its column is
+// hit. The pixels skipped are not shaded and ask the host for no square root.
 #pragma once
 
 #include <cmath>
@@ -36,6 +40,7 @@ struct Walk {
   double slope;            // N per unit of M
   double increasingGuard;  // the span toward larger N passes invisible pixels below it
   double decreasingGuard;  // the span toward smaller N passes invisible pixels above it
+  double farBound;         // a perpendicular distance past which no pixel of a span is visible
   double draftEnd;         // B's M, which draft columns may pass by half a pixel
   int32_t draftHalf;       // draft rows reach from the centre - (h - 1) to the centre + h
   PixelShade draftShade;   // every draft pixel is shaded at distance 0
@@ -44,6 +49,8 @@ struct Walk {
   int32_t rowBytes;
   int32_t width;
   int32_t height;
+  int32_t majorExtent;  // the buffer's extent along M
+  int32_t minorExtent;  // and along N
   const uint8_t* table;
   Pixel8 inside;
   Pixel8 outside;
@@ -61,15 +68,18 @@ double Along(double a, double b) {
   return kSign > 0 ? a - b : b - a;
 }
 
-// The address of pixel (px, py), which lies in the buffer.
+// The address of pixel (px, py), which lies in the buffer. Addresses are 32 bits wide, so the
+// offset taken modulo 2^32 lands on the pixel whatever the signs of the row and row bytes.
 inline Pixel8* PixelAt(const Walk& w, int32_t px, int32_t py) {
-  // In 64 bits, so that no row times row bytes can overflow, whatever the sign of either.
-  const int64_t offset = static_cast<int64_t>(py) * w.rowBytes + static_cast<int64_t>(px) * 4;
-  return reinterpret_cast<Pixel8*>(w.data + static_cast<std::ptrdiff_t>(offset));
+  const uint32_t offset = static_cast<uint32_t>(py) * static_cast<uint32_t>(w.rowBytes) +
+                          static_cast<uint32_t>(px) * 4u;
+  return reinterpret_cast<Pixel8*>(reinterpret_cast<uintptr_t>(w.data) + offset);
 }
 
+// 0 <= px < width and 0 <= py < height; the walk keeps both extents >= 0.
 inline bool InBuffer(const Walk& w, int32_t px, int32_t py) {
-  return 0 <= px && px < w.width && 0 <= py && py < w.height;
+  return (static_cast<uint32_t>(px) < static_cast<uint32_t>(w.width)) &
+         (static_cast<uint32_t>(py) < static_cast<uint32_t>(w.height));
 }
 
 // Merges a visible pixel that lies in the buffer. Returns whether the pixel is visible, which
@@ -92,12 +102,18 @@ inline double EndDistance(const Walk& w, double px, double py, double qx, double
   return std::fabs(w.sqrt(dx * dx + dy * dy));
 }
 
+// The perpendicular distance of a pixel offset e from the segment along N.
+template <class O>
+[[gnu::always_inline]] inline double PerpendicularDistance(const Walk& w, double e) {
+  return O::kMajorIsX ? std::fabs(e) * w.ux : std::fabs(e) * w.aspect * w.uy;
+}
+
 // The distance handed to shading for a band pixel at (px, py), offset e from the segment along
 // N; kSide is +1 for e > 0 and -1 for e <= 0: perpendicular where the foot point lies beside the
 // segment, otherwise to the nearer endpoint (through the host's square root).
 template <class O, int kSide>
 [[gnu::always_inline]] inline double BandDistance(const Walk& w, double px, double py, double e) {
-  const double d = O::kMajorIsX ? std::fabs(e) * w.ux : std::fabs(e) * w.aspect * w.uy;
+  const double d = PerpendicularDistance<O>(w, e);
   const double ox = d * w.uy * w.invAspect;
   const double oy = d * w.ux;
   const double fx = Shift<kSide * O::kFootX>(px, ox);
@@ -130,6 +146,20 @@ template <class O, class Shading, int kSide>
   return Shading::Visit(w, px, py, BandDistance<O, kSide>(w, px, py, e));
 }
 
+// Whether the span's rest, from the pixel at minor r and offset e on, can change nothing: its
+// perpendicular distance, which only grows along a span, is past every visible pixel (no pixel
+// is nearer an endpoint than the segment's line), or the column is hit and the rest lies outside
+// the buffer (kSign: the span's direction along N).
+template <class O, class Shading, int kSign>
+[[gnu::always_inline]] inline bool RestUnseen(const Walk& w, bool hit, bool columnOutside,
+                                              int32_t r, double e) {
+  if (!Shading::kSkipsUnseen) {
+    return false;
+  }
+  const bool restOutside = columnOutside || (kSign > 0 ? r >= w.minorExtent : r < 0);
+  return (hit && restOutside) || PerpendicularDistance<O>(w, e) >= w.farBound;
+}
+
 // One band-mode column: the centre pixel, then the span toward larger N, then toward smaller
 // N. Each span goes on while its pixels are visible or it has not passed its guard. Returns
 // whether any visited pixel was visible. A span ends at the int32 limit rather than wrap.
@@ -139,11 +169,16 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   const double centreOffset = ni - n;
   bool hit = centreOffset > 0 ? BandPixel<O, Shading, +1>(w, m, ni, centreOffset)
                               : BandPixel<O, Shading, -1>(w, m, ni, centreOffset);
+  const bool columnOutside = m < 0 || m >= w.majorExtent;
   double k = 0;
   for (int32_t r = ni; r < std::numeric_limits<int32_t>::max();) {
     ++r;
     k += 1;
-    const bool visible = BandPixel<O, Shading, +1>(w, m, r, centreOffset + k);
+    const double e = centreOffset + k;
+    if (RestUnseen<O, Shading, +1>(w, hit, columnOutside, r, e)) {
+      break;
+    }
+    const bool visible = BandPixel<O, Shading, +1>(w, m, r, e);
     hit = hit || visible;
     if (!visible && !(static_cast<double>(r) < w.increasingGuard)) {
       break;
@@ -153,7 +188,11 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   for (int32_t r = ni; r > std::numeric_limits<int32_t>::min();) {
     --r;
     k += 1;
-    const bool visible = BandPixel<O, Shading, -1>(w, m, r, centreOffset - k);
+    const double e = centreOffset - k;
+    if (RestUnseen<O, Shading, -1>(w, hit, columnOutside, r, e)) {
+      break;
+    }
+    const bool visible = BandPixel<O, Shading, -1>(w, m, r, e);
     hit = hit || visible;
     if (!visible && !(static_cast<double>(r) > w.decreasingGuard)) {
       break;
@@ -281,12 +320,18 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, double ax, doub
 
   w.increasingGuard = (O::kIncreasingGuardAtA ? aN : bN) + thickness;
   w.decreasingGuard = bN - thickness;
+  // Past the outer radius no pixel is visible. The margin covers the distance's rounding and the
+  // drift of N, added column by column: both far below it for any window the clip leaves.
+  w.farBound = w.profile.outerRadius + 1e-4 * (1 + w.profile.outerRadius) * (1 + w.aspect);
   w.draftEnd = bM;
   w.draftHalf = RoundDouble(thickness) >> 1;
   w.data = target->data;
   w.rowBytes = target->rowBytes;
-  w.width = target->width;
-  w.height = target->height;
+  // A negative extent holds no pixel, as 0 does.
+  w.width = target->width > 0 ? target->width : 0;
+  w.height = target->height > 0 ? target->height : 0;
+  w.majorExtent = O::kMajorIsX ? w.width : w.height;
+  w.minorExtent = O::kMajorIsX ? w.height : w.width;
   w.table = table;
   w.inside = inside;
   w.outside = outside;

@@ -1,5 +1,5 @@
-// The walk in its plain form: every visited pixel shaded whole with ShadePixel and merged as
-// the rules read. The reference that the module's walk is tested against.
+// The walk in its plain form: every pixel the rules visit shaded whole with ShadePixel and merged
+// as the rules read. The reference that the module's walk is tested against.
 #include "render/walk_reference.h"
 
 #include "render/walk_engine.h"
@@ -7,6 +7,7 @@
 namespace {
 
 struct ShadeEveryPixel {
+  static constexpr bool kSkipsUnseen = false;
   static bool Visit(const walk_engine::Walk& w, int32_t px, int32_t py, double distance) {
     return walk_engine::Plot(w, px, py, ShadePixel(distance, w.profile));
   }

@@ -133,4 +133,33 @@ TEST(RoundRule, BranchFreeRoundingEqualsTheTwoBranchRuleOverSeededDoubles) {
   }
 }
 
+// The shading's rounding agrees with the rule on its whole range, -0.25 < x <= 2^30, and a NaN
+// leaves the rule's low byte, 0.
+TEST(RoundRule, ShadeRoundingEqualsTheRuleOnItsRange) {
+  std::vector<double> values;
+  for (int n = 0; n <= 600; ++n) {
+    AddNeighbours(values, n * 0.5, 3);
+  }
+  AddNeighbours(values, 1073741824.0 /* 2^30 */, 0);
+  values.push_back(std::nextafter(1073741824.0, 0.0));
+  AddNeighbours(values, -0.25, 0);
+  values.push_back(std::nextafter(-0.25, 0.0));
+  values.push_back(-std::numeric_limits<double>::denorm_min());
+  values.push_back(-0.0);
+  std::mt19937_64 random(kSeed + 1);
+  std::uniform_real_distribution<double> shade(-0.25, 256.0);
+  std::uniform_real_distribution<double> wide(0.0, 1073741824.0);
+  for (int i = 0; i < 1000000; ++i) {
+    values.push_back(shade(random));
+    values.push_back(wide(random));
+  }
+  for (double x : values) {
+    if (x <= -0.25 || x > 1073741824.0) {
+      continue;  // outside the range (the neighbours of its ends)
+    }
+    ASSERT_EQ(RoundShadeValue(x), TwoBranchRule(x)) << std::hexfloat << x;
+  }
+  EXPECT_EQ(static_cast<uint8_t>(RoundShadeValue(std::numeric_limits<double>::quiet_NaN())), 0);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The fast walk against the plain reference walk: over seeded random segments in every
 // orientation and both modes, the two must leave the same bytes in the buffer and its margins,
-// make the same host calls with the same arguments and return the same answer. A failure
-// prints the case that reproduces it.
+// poll for an abort as often and return the same answer. The fast walk may skip pixels that can
+// change nothing, so its square roots must be among the reference's, asked in the same order
+// with the same answers. A failure prints the case that reproduces it.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -35,28 +36,31 @@ int CaseCount() {
   return text != nullptr ? std::atoi(text) : kDefaultCases;
 }
 
-// What one walk asked of its host: every square root's argument and answer in order (as a
-// running hash and a count), the abort polls, and the poll that answers non-zero.
+// What one walk asked of its host: every square root's argument in order (bit patterns, so
+// that -0 and 0 differ), the abort polls, and the poll that answers non-zero.
 struct HostTrace {
-  int sqrtCalls = 0;
-  uint64_t sqrtHash = 1469598103934665603u;
+  std::vector<uint64_t> roots;
   int abortCalls = 0;
   int abortAt = 0;  // 0: never
 };
 HostTrace trace;
 
-void HashBits(double value) {
+double TracedSqrt(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  trace.sqrtHash = (trace.sqrtHash ^ bits) * 1099511628211u;
+  trace.roots.push_back(bits);
+  return std::sqrt(value);
 }
 
-double TracedSqrt(double value) {
-  ++trace.sqrtCalls;
-  HashBits(value);
-  const double root = std::sqrt(value);
-  HashBits(root);
-  return root;
+// Whether every element of part appears in whole, in the same order.
+bool IsSubsequence(const std::vector<uint64_t>& part, const std::vector<uint64_t>& whole) {
+  size_t next = 0;
+  for (uint64_t value : whole) {
+    if (next < part.size() && part[next] == value) {
+      ++next;
+    }
+  }
+  return next == part.size();
 }
 
 int32_t TracedCheckAbort(EffectRef) {
@@ -228,26 +232,33 @@ WalkCase RandomCase(std::mt19937& random) {
   return c;
 }
 
-testing::AssertionResult SameWalk(const WalkCase& c) {
+// Square roots asked for by the fast walks and by the reference walks compared so far.
+struct RootTally {
+  size_t fast = 0;
+  size_t reference = 0;
+};
+
+testing::AssertionResult SameWalk(const WalkCase& c, RootTally& tally) {
   const Outcome fast = Run(c, WalkSegment);
   const Outcome reference = Run(c, WalkSegmentReference);
+  tally.fast += fast.trace.roots.size();
+  tally.reference += reference.trace.roots.size();
   const char* differs = nullptr;
   if (fast.result != reference.result) {
     differs = "the result";
-  } else if (fast.trace.sqrtCalls != reference.trace.sqrtCalls ||
-             fast.trace.sqrtHash != reference.trace.sqrtHash) {
-    differs = "the square roots asked for";
   } else if (fast.trace.abortCalls != reference.trace.abortCalls) {
     differs = "the abort polls";
   } else if (fast.bytes != reference.bytes) {
     differs = "the buffer's bytes";
+  } else if (!IsSubsequence(fast.trace.roots, reference.trace.roots)) {
+    differs = "the square roots asked for";
   }
   if (differs == nullptr) {
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure()
          << differs << " differ (result " << fast.result << " vs " << reference.result << ", "
-         << fast.trace.sqrtCalls << " vs " << reference.trace.sqrtCalls << " roots, "
+         << fast.trace.roots.size() << " vs " << reference.trace.roots.size() << " roots, "
          << fast.trace.abortCalls << " vs " << reference.trace.abortCalls
          << " polls) for: " << Describe(c);
 }
@@ -257,12 +268,15 @@ TEST(FastWalk, MatchesTheReferenceOverSeededSegments) {
   const int cases = CaseCount();
   int orientations[4] = {0, 0, 0, 0};
   int draft = 0;
+  RootTally roots;
   for (int i = 0; i < cases; ++i) {
     const WalkCase c = RandomCase(random);
     ++orientations[c.orientation];
     draft += c.quality == 1 ? 0 : 1;
-    ASSERT_TRUE(SameWalk(c)) << "case " << i << " of seed " << kSeed;
+    ASSERT_TRUE(SameWalk(c, roots)) << "case " << i << " of seed " << kSeed;
   }
+  // The skipping is in force: most segments reach past the buffer or far from their band.
+  EXPECT_LT(roots.fast * 2, roots.reference);
   // The seed reaches every orientation in both modes.
   for (int count : orientations) {
     EXPECT_GT(count, cases / 10);
@@ -274,6 +288,7 @@ TEST(FastWalk, MatchesTheReferenceOverSeededSegments) {
 // Walks that run far: long segments and a thick band over a large buffer, fewer of them.
 TEST(FastWalk, MatchesTheReferenceOnLongThickSegments) {
   std::mt19937 random(kSeed + 1);
+  RootTally roots;
   for (int i = 0; i < 40; ++i) {
     WalkCase c = RandomCase(random);
     c.width = 200 + static_cast<int32_t>(random() % 100);
@@ -290,7 +305,7 @@ TEST(FastWalk, MatchesTheReferenceOnLongThickSegments) {
     c.by = drawn.startsAtP1 ? y0 : y1;
     c.thickness = Uniform(random, 0.5, 60.0);
     c.abortAt = 0;
-    ASSERT_TRUE(SameWalk(c)) << "case " << i;
+    ASSERT_TRUE(SameWalk(c, roots)) << "case " << i;
   }
 }
 
