@@ -29,6 +29,10 @@ namespace walk_engine {
 // An endpoint test's tolerance: a foot point this close to an end still lies beside the segment.
 constexpr double kEndTolerance = -1e-9;
 
+// The relative and absolute margin by which a distance must clear a shading threshold before
+// the walk decides a pixel without shading it.
+constexpr double kSettleMargin = 1e-6;
+
 // What one walk holds fixed. Lengths are aspect-corrected (x differences times aspect).
 struct Walk {
   const HostInData* in;
@@ -41,9 +45,13 @@ struct Walk {
   double increasingGuard;  // the span toward larger N passes invisible pixels below it
   double decreasingGuard;  // the span toward smaller N passes invisible pixels above it
   double farBound;         // a perpendicular distance past which no pixel of a span is visible
-  double draftEnd;         // B's M, which draft columns may pass by half a pixel
-  int32_t draftHalf;       // draft rows reach from the centre - (h - 1) to the centre + h
-  PixelShade draftShade;   // every draft pixel is shaded at distance 0
+  double visibleSquare;    // a squared distance below which a pixel is visible
+  double invisibleSquare;  // and at or beyond which it is invisible
+  double keepBase;         // keepBase - s x keepStep: the distance past which alpha + 1/2 < s
+  double keepStep;
+  double draftEnd;        // B's M, which draft columns may pass by half a pixel
+  int32_t draftHalf;      // draft rows reach from the centre - (h - 1) to the centre + h
+  PixelShade draftShade;  // every draft pixel is shaded at distance 0
   RingProfile profile;
   uint8_t* data;
   int32_t rowBytes;
@@ -95,11 +103,11 @@ inline bool Plot(const Walk& w, int32_t px, int32_t py, PixelShade shade) {
   return true;
 }
 
-// |PQ| in aspect-corrected units, through the host's square root.
-inline double EndDistance(const Walk& w, double px, double py, double qx, double qy) {
+// |PQ| squared in aspect-corrected units: what the host's square root is asked for.
+inline double EndSquare(const Walk& w, double px, double py, double qx, double qy) {
   const double dx = (px - qx) * w.aspect;
   const double dy = py - qy;
-  return std::fabs(w.sqrt(dx * dx + dy * dy));
+  return dx * dx + dy * dy;
 }
 
 // The perpendicular distance of a pixel offset e from the segment along N.
@@ -108,12 +116,15 @@ template <class O>
   return O::kMajorIsX ? std::fabs(e) * w.ux : std::fabs(e) * w.aspect * w.uy;
 }
 
-// The distance handed to shading for a band pixel at (px, py), offset e from the segment along
-// N; kSide is +1 for e > 0 and -1 for e <= 0: perpendicular where the foot point lies beside the
-// segment, otherwise to the nearer endpoint (through the host's square root).
+// Where the foot point of a pixel at perpendicular distance d lies; kSide is +1 for an offset
+// e > 0 and -1 for e <= 0.
+struct FootPlace {
+  bool notBeforeB;
+  bool notBeyondA;
+};
+
 template <class O, int kSide>
-[[gnu::always_inline]] inline double BandDistance(const Walk& w, double px, double py, double e) {
-  const double d = PerpendicularDistance<O>(w, e);
+[[gnu::always_inline]] inline FootPlace PlaceFoot(const Walk& w, double px, double py, double d) {
   const double ox = d * w.uy * w.invAspect;
   const double oy = d * w.ux;
   const double fx = Shift<kSide * O::kFootX>(px, ox);
@@ -123,27 +134,62 @@ template <class O, int kSide>
       (Along<O::kEndTestX>(fx, w.bx) >= kEndTolerance) & (fy - w.by >= kEndTolerance);
   const bool notBeyondA =
       (Along<O::kEndTestX>(w.ax, fx) >= kEndTolerance) & (w.ay - fy >= kEndTolerance);
-  if (notBeforeB & notBeyondA) {
-    return d;
-  }
-  if (notBeforeB) {
-    return EndDistance(w, px, py, w.ax, w.ay);
-  }
-  if (notBeyondA) {
-    return EndDistance(w, px, py, w.bx, w.by);
-  }
-  const double toA = EndDistance(w, px, py, w.ax, w.ay);
-  const double toB = EndDistance(w, px, py, w.bx, w.by);
-  return toB < toA ? toB : toA;
+  return {notBeforeB, notBeyondA};
 }
 
-// One band-mode pixel at major m and minor n, offset e from the segment along N. Shading says
-// how its distance becomes a merged pixel. Returns whether the pixel is visible.
+// What an end pixel's squared distance tells without its square root.
+enum class EndSettled { No, Visible, Invisible };
+
+// An end pixel whose squared distance lies clear of a threshold needs no square root when its
+// alpha can change nothing: invisible, or visible and either outside the buffer or fainter than
+// the stored pixel, which then keeps it. The margins are far wider than a square root's error.
+inline EndSettled SettleEnd(const Walk& w, int32_t px, int32_t py, double square) {
+  if (!(square < w.visibleSquare)) {  // a NaN settles nothing
+    return square >= w.invisibleSquare ? EndSettled::Invisible : EndSettled::No;
+  }
+  if (!InBuffer(w, px, py)) {
+    return EndSettled::Visible;
+  }
+  const uint8_t stored = PixelAt(w, px, py)->alpha;
+  if (stored > w.profile.maxAlpha) {
+    return EndSettled::Visible;
+  }
+  // Past keep, alpha + 1/2 falls below the stored alpha.
+  const double keep = (w.keepBase - stored * w.keepStep) * (1 + kSettleMargin) + kSettleMargin;
+  return square > keep * keep ? EndSettled::Visible : EndSettled::No;
+}
+
+// One band-mode pixel at major m and minor n, offset e from the segment along N; kSide is +1
+// for e > 0 and -1 for e <= 0. Its distance is perpendicular where the foot point lies beside
+// the segment, otherwise to the nearer endpoint (through the host's square root); Shading says
+// how the distance becomes a merged pixel. Returns whether the pixel is visible.
 template <class O, class Shading, int kSide>
 [[gnu::always_inline]] inline bool BandPixel(const Walk& w, int32_t m, int32_t n, double e) {
   const int32_t px = O::kMajorIsX ? m : n;
   const int32_t py = O::kMajorIsX ? n : m;
-  return Shading::Visit(w, px, py, BandDistance<O, kSide>(w, px, py, e));
+  const double d = PerpendicularDistance<O>(w, e);
+  const FootPlace foot = PlaceFoot<O, kSide>(w, px, py, d);
+  if (foot.notBeforeB & foot.notBeyondA) {
+    return Shading::Visit(w, px, py, d);
+  }
+  const bool toA = !foot.notBeyondA;
+  const bool toB = !foot.notBeforeB;
+  const double squareA = toA ? EndSquare(w, px, py, w.ax, w.ay) : 0;
+  const double squareB = toB ? EndSquare(w, px, py, w.bx, w.by) : 0;
+  if (Shading::kSkipsUnseen) {
+    const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
+    const EndSettled settled = SettleEnd(w, px, py, nearest);
+    if (settled != EndSettled::No) {
+      return settled == EndSettled::Visible;
+    }
+  }
+  const double distanceA = toA ? std::fabs(w.sqrt(squareA)) : 0;
+  const double distanceB = toB ? std::fabs(w.sqrt(squareB)) : 0;
+  const double distance = !toB                    ? distanceA
+                          : !toA                  ? distanceB
+                          : distanceB < distanceA ? distanceB
+                                                  : distanceA;
+  return Shading::Visit(w, px, py, distance);
 }
 
 // Whether the span's rest, from the pixel at minor r and offset e on, can change nothing: its
@@ -268,6 +314,27 @@ int32_t WalkPass(const Walk& w, int32_t m, double n) {
   }
 }
 
+// Between the radii alpha is maxAlpha x (1 - (d - inner) x fallSlope), rounded, so it is at
+// least 1 below inner + (1 - 0.5 / maxAlpha) / fallSlope and below s from inner + (1 - (s -
+// 0.5) / maxAlpha) / fallSlope on; from the outer radius on it is 0.
+inline void SetSettleThresholds(Walk& w) {
+  const RingProfile& p = w.profile;
+  const double fall = 1 / p.fallSlope;
+  w.invisibleSquare = (p.outerRadius * (1 + kSettleMargin) + kSettleMargin);
+  w.invisibleSquare *= w.invisibleSquare;
+  w.visibleSquare = 0;  // with a zero maximum alpha nothing is visible
+  w.keepBase = 0;
+  w.keepStep = 0;
+  if (p.maxAlpha != 0) {
+    const double maxAlpha = p.maxAlpha;
+    const double visible =
+        (p.innerRadius + (1 - 0.5 / maxAlpha) * fall) * (1 - kSettleMargin) - kSettleMargin;
+    w.visibleSquare = visible > 0 ? visible * visible : 0;
+    w.keepBase = p.innerRadius + fall + 0.5 * fall / maxAlpha;
+    w.keepStep = fall / maxAlpha;
+  }
+}
+
 template <class O>
 double MajorOf(double x, double y) {
   return O::kMajorIsX ? x : y;
@@ -323,6 +390,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, double ax, doub
   // Past the outer radius no pixel is visible. The margin covers the distance's rounding and the
   // drift of N, added column by column: both far below it for any window the clip leaves.
   w.farBound = w.profile.outerRadius + 1e-4 * (1 + w.profile.outerRadius) * (1 + w.aspect);
+  SetSettleThresholds(w);
   w.draftEnd = bM;
   w.draftHalf = RoundDouble(thickness) >> 1;
   w.data = target->data;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "mathutil/round.h"
 #include "render/shading.h"
 #include "render/walk.h"
+#include "render/walk_reference.h"
 #include "tests/unit/multiply_tables.h"
 
 namespace {
@@ -102,6 +104,11 @@ class Canvas {
       }
     }
     return true;
+  }
+
+  bool SameBytes(const Canvas& other) const {
+    return store_.size() == other.store_.size() &&
+           std::memcmp(store_.data(), other.store_.data(), store_.size() * sizeof(Pixel8)) == 0;
   }
 
   bool Empty() const {
@@ -298,16 +305,30 @@ TEST(WalkSegment, YMajorDistancesStretchX) {
   }
 }
 
-// A point A = B = (5.2, 10.3) at thickness 1: every pixel lies off both ends, so each visited
-// pixel takes the host's square root once or, where it fails both endpoint tests, twice.
-// Columns 5, 6, 7 (pass 1, 7 without a hit) and 4 (pass 2, no hit) visit rows 10, 11, 12 and
-// 9 each: 6 roots per column, 1 for the length at set-up.
+// A point A = B = (5.2, 10.3) at thickness 1: every pixel lies off both ends, so each pixel
+// the rules visit takes the host's square root once or, where it fails both endpoint tests,
+// twice. Columns 5, 6, 7 (pass 1, 7 without a hit) and 4 (pass 2, no hit) visit rows 10, 11,
+// 12 and 9 each: 6 roots per column, 1 for the length at set-up, as the plain walk asks. The
+// module's walk asks only where the answer can change a byte: the length and the three visible
+// pixels, (5, 10) past B alone, (6, 10) and (5, 11) past both ends; the bytes are the same.
 TEST(WalkSegment, EndpointDistancesTakeTheHostSquareRoot) {
-  WalkHost host;
-  Canvas canvas(12, 14);
-  ASSERT_EQ(Draw(host, canvas, {XMajorLeft, 5.2, 10.3, 5.2, 10.3}, {1, 1.0, 0.5}), 0);
+  const Segment point{XMajorLeft, 5.2, 10.3, 5.2, 10.3};
+  WalkHost plainHost;
+  Canvas plain(12, 14);
+  ASSERT_EQ(WalkSegmentReference(&plainHost.in, RoundedMultiplyTable().data(), point.ax, point.ay,
+                                 point.bx, point.by, 1, kInside, kOutside, 1.0, 0.5, 0,
+                                 plain.buffer(), point.orientation),
+            0);
   EXPECT_EQ(counters.sqrtCalls, 25);
   EXPECT_EQ(counters.abortCalls, 4);
+
+  WalkHost host;
+  Canvas canvas(12, 14);
+  ASSERT_EQ(Draw(host, canvas, point, {1, 1.0, 0.5}), 0);
+  EXPECT_EQ(counters.sqrtCalls, 6);
+  EXPECT_EQ(counters.abortCalls, 4);
+  EXPECT_FALSE(plain.Empty());
+  EXPECT_TRUE(canvas.SameBytes(plain));
 }
 
 // Mirroring about a vertical axis turns XMajorLeft into XMajorRight and YMajorLeft into
