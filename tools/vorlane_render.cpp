@@ -132,14 +132,14 @@ void RenderFrames(harness::StandInHost& host, const RenderOptions& options,
   }
 }
 
-// Times the render command alone: the frame is laid out afresh before every run.
+// Times the render command alone, in the same buffers each time, as a host renders frame after
+// frame: every render clears or copies the whole output first, and the warm-up has touched it.
 void TimeRenders(harness::StandInHost& host, const RenderOptions& options,
                  const std::vector<Pixel8>& input) {
   SetFrame(host, options, input, 0);
   Check(host.render(), "render");
   std::vector<double> milliseconds;
   for (int run = 0; run < options.timeRuns; ++run) {
-    SetFrame(host, options, input, 0);
     const auto start = std::chrono::steady_clock::now();
     const int32_t code = host.render();
     const auto stop = std::chrono::steady_clock::now();
