@@ -1,6 +1,7 @@
 // ring_bench: renders every case through the stand-in host and the built module, direct and
 // composite, beside Cairo stroking the same ellipse and the host's clear of the frame alone,
-// all in one run; then prints a summary of the medians. With --callgrind [direct|composite] it
+// and the host's buffer services beside memset and memcpy, all in one run; then prints a
+// summary of the medians. With --callgrind [direct|composite] it
 // renders the callgrind case once instead, for an instruction count under valgrind.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "bench/median_reporter.h"
 #include "bench/module_frame.h"
 #include "bench/ring_cases.h"
+#include "bench/service_bench.h"
 #include "bench/shade_count.h"
 #include "bench/summary_table.h"
 
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
   }
   try {
     RegisterCases();
+    RegisterServiceBenchmarks();
     MedianReporter reporter(color);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::array<uint64_t, kRingCases.size()> shaded{};
@@ -116,6 +119,7 @@ int main(int argc, char** argv) {
       shaded[i] = CountShadedPixels(kRingCases[i]);
     }
     PrintSummary(std::cout, reporter, shaded);
+    PrintServiceSummary(std::cout, reporter);
   } catch (const std::exception& error) {
     std::cerr << "ring_bench: " << error.what() << "\n";
     return 1;

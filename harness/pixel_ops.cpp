@@ -6,6 +6,8 @@
 
 #include <emmintrin.h>
 
+#include "harness/exact_quotient.h"
+
 namespace harness {
 namespace {
 
@@ -90,10 +92,9 @@ __m128d HighPair(__m128i v) {
 
 // CompositePixel on four pixels at once, each a 32-bit lane, with the same integers.
 // rnd(ad (255 - as), 255) is (x + 127) div 255 for x = ad (255 - as) <= 65025, and y div 255
-// is (y + (y >> 8) + 1) >> 8 for every y < 65535. Each colour's numerator and denominator are
-// whole numbers below 2^26, exact in a double, and a quotient of two such numbers rounded to a
-// double and truncated is their integer quotient: the rounding moves it by less than the
-// distance from a fraction with that denominator to the next whole number.
+// is (y + (y >> 8) + 1) >> 8 for every y < 65535. Each colour's numerator N and denominator D
+// are whole numbers below 2^27 and 2^17, exact in a double, and their quotient is below 2^8:
+// QuotientForTruncation gives N div D from one reciprocal per pixel for all three colours.
 __m128i CompositeFour(__m128i source, __m128i destination) {
   const __m128i byte = _mm_set1_epi32(0xff);
   const __m128i as = _mm_and_si128(source, byte);
@@ -112,8 +113,9 @@ __m128i CompositeFour(__m128i source, __m128i destination) {
   const __m128i half = _mm_sub_epi32(_mm_slli_epi32(divisorAlpha, 8), divisorAlpha);  // 255 a
   const __m128d halfLow = LowPair(half);
   const __m128d halfHigh = HighPair(half);
-  const __m128d divisorLow = _mm_add_pd(halfLow, halfLow);  // 510 a
-  const __m128d divisorHigh = _mm_add_pd(halfHigh, halfHigh);
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d reciprocalLow = _mm_div_pd(one, _mm_add_pd(halfLow, halfLow));  // 1 / 510 a
+  const __m128d reciprocalHigh = _mm_div_pd(one, _mm_add_pd(halfHigh, halfHigh));
   __m128i result = a;
   for (int shift = 8; shift <= 24; shift += 8) {
     const __m128i cs = _mm_and_si128(_mm_srli_epi32(source, shift), byte);
@@ -123,8 +125,8 @@ __m128i CompositeFour(__m128i source, __m128i destination) {
         _mm_add_pd(_mm_mul_pd(LowPair(cs), weightLow[0]), _mm_mul_pd(LowPair(cd), weightLow[1]));
     __m128d high = _mm_add_pd(_mm_mul_pd(HighPair(cs), weightHigh[0]),
                               _mm_mul_pd(HighPair(cd), weightHigh[1]));
-    low = _mm_div_pd(_mm_add_pd(_mm_add_pd(low, low), halfLow), divisorLow);
-    high = _mm_div_pd(_mm_add_pd(_mm_add_pd(high, high), halfHigh), divisorHigh);
+    low = QuotientForTruncation(_mm_add_pd(_mm_add_pd(low, low), halfLow), reciprocalLow);
+    high = QuotientForTruncation(_mm_add_pd(_mm_add_pd(high, high), halfHigh), reciprocalHigh);
     const __m128i channel = _mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high));
     // At most 255; the quotients are positive and below 2^15, so 16-bit minima serve.
     result = _mm_or_si128(result, _mm_slli_epi32(_mm_min_epi16(channel, byte), shift));

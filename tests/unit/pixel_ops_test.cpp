@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "harness/exact_quotient.h"
 #include "harness/pixel_ops.h"
 #include "host/records.h"
 
@@ -123,6 +124,32 @@ TEST(HarnessComposite, EveryPairOfAlphasCompositesAsTheRuleSays) {
     for (int i = 0; i < 4 * 256; ++i) {
       ASSERT_EQ(std::memcmp(&destination.pixels[i], &expected[i], sizeof(Pixel8)), 0)
           << "source alpha " << as << ", destination alpha " << i / 4 << ", pixel " << i;
+    }
+  }
+}
+
+// The division by reciprocal on every composite denominator, 510 a, at each whole quotient and
+// one either side of it, where a rounding would show, and on seeded numerators between.
+TEST(HarnessComposite, DivisionByReciprocalIsExactAtEveryWholeQuotient) {
+  std::mt19937 random(kSeed + 2);
+  for (uint32_t a = 1; a <= 255; ++a) {
+    const uint32_t d = 510 * a;
+    std::vector<uint32_t> numerators;
+    for (uint32_t k = 0; k <= 256 && k * d < (1u << 27); ++k) {
+      for (uint32_t n : {k * d - 1, k * d, k * d + 1}) {
+        if (n < (1u << 27) && n / d < 256) {
+          numerators.push_back(n);
+        }
+      }
+    }
+    for (int i = 0; i < 1000; ++i) {
+      numerators.push_back(static_cast<uint32_t>(random() % (256 * d)));
+    }
+    const __m128d reciprocal = _mm_set1_pd(1.0 / d);
+    for (uint32_t n : numerators) {
+      const __m128d quotient =
+          harness::QuotientForTruncation(_mm_set1_pd(static_cast<double>(n)), reciprocal);
+      ASSERT_EQ(_mm_cvttsd_si32(quotient), static_cast<int>(n / d)) << n << " div " << d;
     }
   }
 }
