@@ -21,6 +21,7 @@ const harness::Module& LoadedModule() {
 
 ModuleFrame::ModuleFrame(const RingCase& ring, bool composite) : host_(LoadedModule().entry()) {
   host_.logCalls = false;
+  host_.reuseBuffers = true;  // as a host pools its buffers, frame after frame
   Check(host_.globalSetUp(), "global set-up");
   Check(host_.paramSetUp(), "parameter set-up");
   host_.setFrame(FrameSetupFor(ring, composite));

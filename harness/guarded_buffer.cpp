@@ -122,6 +122,18 @@ std::vector<Pixel8> GuardedBuffer::pixels() const {
   return pixels;
 }
 
+bool GuardedBuffer::hasShape(int32_t width, int32_t height, bool bottomUp,
+                             int32_t padPixels) const {
+  const int64_t stride = 4 * (int64_t{width} + padPixels);
+  return width == width_ && height == height_ && rowBytes_ == (bottomUp ? -stride : stride);
+}
+
+void GuardedBuffer::zeroPixels() {
+  for (int32_t y = 0; y < height_; ++y) {
+    std::memset(row(y), 0, 4 * std::size_t(width_));
+  }
+}
+
 void GuardedBuffer::setPixels(const std::vector<Pixel8>& pixels) {
   if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
     throw std::invalid_argument("pixel count does not match the buffer");

@@ -33,6 +33,10 @@ class GuardedBuffer {
 
   // Pixels row by row, top row first.
   std::vector<Pixel8> pixels() const;
+  // Whether the buffer is what the constructor makes of these arguments, and every pixel back
+  // to 0 (guards as they are): a buffer ready to be handed out again.
+  bool hasShape(int32_t width, int32_t height, bool bottomUp, int32_t padPixels) const;
+  void zeroPixels();
   void setPixels(const std::vector<Pixel8>& pixels);  // as many as width x height
 
  private:

@@ -51,7 +51,8 @@ struct StandInHost::State {
   std::unique_ptr<GuardedBuffer> inputPixels;
   std::unique_ptr<GuardedBuffer> outputPixels;
   std::map<const uint8_t*, std::unique_ptr<GuardedBuffer>> buffers;  // by pixel (0, 0)
-  bool guardBroken = false;  // seen on a buffer already given back
+  std::unique_ptr<GuardedBuffer> spareBuffer;  // given back, kept when reuseBuffers is on
+  bool guardBroken = false;                    // seen on a buffer already given back
 
   struct HandleBlock {
     void* slot;  // the handle is this slot's address

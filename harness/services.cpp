@@ -223,11 +223,18 @@ int32_t NewBuffer(EffectRef ref, int32_t width, int32_t height, int32_t flags,
     return Answer(state, call, kHostOutOfMemory);
   }
   std::unique_ptr<GuardedBuffer> buffer;
-  try {
-    buffer = std::make_unique<GuardedBuffer>(width, height, state.frame.bottomUp,
-                                             state.frame.rowPaddingPixels);
-  } catch (const std::bad_alloc&) {
-    return Answer(state, call, kHostOutOfMemory);
+  if (state.owner.reuseBuffers && state.spareBuffer &&
+      state.spareBuffer->hasShape(width, height, state.frame.bottomUp,
+                                  state.frame.rowPaddingPixels)) {
+    buffer = std::move(state.spareBuffer);
+    buffer->zeroPixels();
+  } else {
+    try {
+      buffer = std::make_unique<GuardedBuffer>(width, height, state.frame.bottomUp,
+                                               state.frame.rowPaddingPixels);
+    } catch (const std::bad_alloc&) {
+      return Answer(state, call, kHostOutOfMemory);
+    }
   }
   *record = buffer->record();
   state.buffers.emplace(buffer->data(), std::move(buffer));
@@ -251,6 +258,9 @@ int32_t DisposeBuffer(EffectRef ref, PixelBuffer* record) {
   }
   if (!found->second->guardsIntact()) {
     state.guardBroken = true;
+  }
+  if (state.owner.reuseBuffers) {
+    state.spareBuffer = std::move(found->second);
   }
   state.buffers.erase(found);
   return Answer(state, call, 0);

@@ -163,6 +163,11 @@ class StandInHost {
   bool logMaths = false;
   // Off, nothing is added to calls() (counts and onCall go on): for long benchmark runs.
   bool logCalls = true;
+  // On, the last buffer given back to DisposeBuffer is kept and handed out again, zeroed, by
+  // the next NewBuffer of its size, as a host pools its buffers: for benchmark runs, where a
+  // fresh buffer per frame times the system's page faults. Off, every NewBuffer is a fresh
+  // allocation, so that a write after its disposal cannot land in a live buffer unseen.
+  bool reuseBuffers = false;
 
   // Faults. The nth call (1-based, counted from construction or clearFaults()) of a service
   // answers `code` instead of doing its work (NewHandle, GetString and strcpy answer null

@@ -36,6 +36,8 @@ class Session {
   Session() : host_(module_.entry()) {
     // The renderer reads no call log; keeping one would grow with every frame and time it too.
     host_.logCalls = false;
+    // Frames of a sequence or a timing run get the last frame's buffer back, as from a host.
+    host_.reuseBuffers = true;
     Check(host_.globalSetUp(), "global set-up");
     setUp_ = true;
     Check(host_.paramSetUp(), "parameter set-up");

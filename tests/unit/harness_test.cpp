@@ -165,6 +165,42 @@ TEST(HarnessAccounting, EveryAcquisitionIsOutstandingUntilReleased) {
   EXPECT_EQ(host.count(Service::LookupTable), 6);
 }
 
+// With reuseBuffers a buffer given back comes out again for the next NewBuffer of its size,
+// zeroed and accounted as a new one; another size gets fresh storage. Off, every buffer is a
+// fresh allocation (which may land where the last one was).
+TEST(HarnessAccounting, ReusedBuffersComeBackZeroedAndAccounted) {
+  for (const bool reuse : {true, false}) {
+    StandInHost host;
+    host.reuseBuffers = reuse;
+    const HostInData& in = host.inData();
+    const HostUtilityTable& u = *in.utility;
+    PixelBuffer first;
+    ASSERT_EQ(u.newBuffer(in.ref, 6, 5, 1, &first), 0);
+    std::memset(first.data, 0xab, 4 * 6);  // row 0
+    const uint8_t* firstData = first.data;
+    ASSERT_EQ(u.disposeBuffer(in.ref, &first), 0);
+    PixelBuffer second;
+    ASSERT_EQ(u.newBuffer(in.ref, 6, 5, 1, &second), 0);
+    if (reuse) {
+      EXPECT_EQ(second.data, firstData);
+    }
+    for (int32_t y = 0; y < second.height; ++y) {
+      for (int32_t i = 0; i < 4 * second.width; ++i) {
+        ASSERT_EQ(second.data[y * second.rowBytes + i], 0) << "row " << y << ", byte " << i;
+      }
+    }
+    EXPECT_EQ(host.outstanding().buffers, 1);
+    PixelBuffer other;
+    ASSERT_EQ(u.newBuffer(in.ref, 7, 5, 1, &other), 0);  // another size: fresh storage
+    EXPECT_NE(other.data, second.data);
+    EXPECT_EQ(u.disposeBuffer(in.ref, &second), 0);
+    EXPECT_EQ(u.disposeBuffer(in.ref, &other), 0);
+    EXPECT_NE(u.disposeBuffer(in.ref, &second), 0);  // given back already, though kept
+    EXPECT_TRUE(host.outstanding().none());
+    EXPECT_TRUE(host.guardsIntact());
+  }
+}
+
 TEST(HarnessFaults, TheChosenCallAnswersTheChosenCode) {
   StandInHost host;
   const HostInData& in = host.inData();
