@@ -16,17 +16,13 @@
 #include "bench/callgrind_frame.h"
 #include "bench/median_reporter.h"
 #include "bench/module_frame.h"
+#include "bench/repetitions.h"
 #include "bench/ring_cases.h"
 #include "bench/service_bench.h"
 #include "bench/shade_count.h"
 #include "bench/summary_table.h"
 
 namespace {
-
-// Repetitions each give a median; they are interleaved at random across all benchmarks so
-// that a burst of load on the shared machine does not fall on one contender alone.
-constexpr int kRepetitions = 9;
-constexpr double kMinSecondsPerRepetition = 0.1;
 
 void ModuleFrames(benchmark::State& state, const RingCase& ring, bool composite) {
   ModuleFrame frame(ring, composite);
@@ -58,22 +54,16 @@ void CairoFrames(benchmark::State& state, const RingCase& ring) {
   }
 }
 
-void Configure(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(kMinSecondsPerRepetition)
-      ->Repetitions(kRepetitions)
-      ->ReportAggregatesOnly(true);
-}
-
 void RegisterCases() {
   for (const RingCase& ring : kRingCases) {
-    Configure(benchmark::RegisterBenchmark(BenchmarkName(ring, kDirect).c_str(), ModuleFrames, ring,
-                                           false));
-    Configure(benchmark::RegisterBenchmark(BenchmarkName(ring, kComposite).c_str(), ModuleFrames,
-                                           ring, true));
-    Configure(benchmark::RegisterBenchmark(BenchmarkName(ring, kCairo).c_str(), CairoFrames, ring));
-    Configure(benchmark::RegisterBenchmark(BenchmarkName(ring, kClear).c_str(), ClearOnly, ring));
+    ConfigureRepetitions(benchmark::RegisterBenchmark(BenchmarkName(ring, kDirect).c_str(),
+                                                      ModuleFrames, ring, false));
+    ConfigureRepetitions(benchmark::RegisterBenchmark(BenchmarkName(ring, kComposite).c_str(),
+                                                      ModuleFrames, ring, true));
+    ConfigureRepetitions(
+        benchmark::RegisterBenchmark(BenchmarkName(ring, kCairo).c_str(), CairoFrames, ring));
+    ConfigureRepetitions(
+        benchmark::RegisterBenchmark(BenchmarkName(ring, kClear).c_str(), ClearOnly, ring));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/repetitions.h"
 #include "harness/guarded_buffer.h"
 #include "harness/stand_in_host.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int32_t kWidth = 3840;
 constexpr int32_t kHeight = 2160;
-constexpr int kRepetitions = 9;
-constexpr double kMinSeconds = 0.1;
 
 // A layer as the ring leaves one: mostly clear, a band of opaque pixels, soft edges between.
 std::vector<Pixel8> RingLikeLayer() {
@@ -144,39 +143,37 @@ std::string ServiceName(const char* variant) {
 }  // namespace
 
 void RegisterServiceBenchmarks() {
-  auto configure = [](benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(kMinSeconds)
-        ->Repetitions(kRepetitions)
-        ->ReportAggregatesOnly(true);
-  };
-  configure(benchmark::RegisterBenchmark(ServiceName("clear").c_str(), Clear));
-  configure(benchmark::RegisterBenchmark(ServiceName("memset").c_str(), Memset));
-  configure(benchmark::RegisterBenchmark(ServiceName("copy").c_str(), Copy));
-  configure(benchmark::RegisterBenchmark(ServiceName("memcpy").c_str(), Memcpy));
-  configure(
+  ConfigureRepetitions(benchmark::RegisterBenchmark(ServiceName("clear").c_str(), Clear));
+  ConfigureRepetitions(benchmark::RegisterBenchmark(ServiceName("memset").c_str(), Memset));
+  ConfigureRepetitions(benchmark::RegisterBenchmark(ServiceName("copy").c_str(), Copy));
+  ConfigureRepetitions(benchmark::RegisterBenchmark(ServiceName("memcpy").c_str(), Memcpy));
+  ConfigureRepetitions(
       benchmark::RegisterBenchmark(ServiceName("composite_ring_like").c_str(), Composite, false));
-  configure(
+  ConfigureRepetitions(
       benchmark::RegisterBenchmark(ServiceName("composite_partial").c_str(), Composite, true));
 }
 
 void PrintServiceSummary(std::ostream& out, const MedianReporter& medians) {
-  out << "\nThe host's services on a 3840x2160 frame, median ms, against the floor:\n";
+  out << "\nThe host's services on a 3840x2160 frame, median ms, beside the memory floor:\n";
   char line[160];
-  std::snprintf(line, sizeof line, "%-22s %9s %8s %9s %7s\n", "service", "ms", "floor", "ms",
+  std::snprintf(line, sizeof line, "%-20s %8s %8s %8s %7s\n", "service", "ms", "floor", "ms",
                 "ratio");
   out << line;
   for (const auto& service : kServices) {
     const auto ms = medians.medianMs(ServiceName(service[0]));
     const auto floor = medians.medianMs(ServiceName(service[1]));
-    char ratio[16] = "-";
-    if (ms && floor) {
-      std::snprintf(ratio, sizeof ratio, "%.2f", *ms / *floor);
+    char cells[3][16] = {"-", "-", "-"};
+    if (ms) {
+      std::snprintf(cells[0], sizeof cells[0], "%.3f", *ms);
     }
-    std::snprintf(line, sizeof line, "%-22s %9s %8s %9s %7s\n", service[0],
-                  ms ? std::to_string(*ms).substr(0, 7).c_str() : "-", service[1],
-                  floor ? std::to_string(*floor).substr(0, 7).c_str() : "-", ratio);
+    if (floor) {
+      std::snprintf(cells[1], sizeof cells[1], "%.3f", *floor);
+    }
+    if (ms && floor) {
+      std::snprintf(cells[2], sizeof cells[2], "%.2f", *ms / *floor);
+    }
+    std::snprintf(line, sizeof line, "%-20s %8s %8s %8s %7s\n", service[0], cells[0], service[1],
+                  cells[1], cells[2]);
     out << line;
   }
 }
