@@ -205,7 +205,8 @@ double Evaluate(double x, bool cosine) {
   if (cosine && std::fabs(x) < 0x1p-27)
     return 1.0;
   double result = 0;
-  for (int limbs : {4, 8, kMaxLimbs}) {
+  // Two words decide nearly every argument a frame asks for, at a fraction of the cost of four.
+  for (int limbs : {2, 4, 8, kMaxLimbs}) {
     if (trig_detail::TryCorrectSinCos(x, cosine, limbs, &result))
       return result;
   }
@@ -218,6 +219,8 @@ double Evaluate(double x, bool cosine) {
 namespace trig_detail {
 bool TryCorrectSinCos(double x, bool cosine, int limbs, double* result) {
   switch (limbs) {
+    case 2:
+      return TryAtPrecision<2>(x, cosine, result);
     case 4:
       return TryAtPrecision<4>(x, cosine, result);
     case 8:

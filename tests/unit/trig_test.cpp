@@ -191,7 +191,7 @@ TEST(CorrectSinCos, MatchesMpfrOnSeededArguments) {
 // widest must decide.
 TEST(CorrectSinCos, EveryPrecisionStageIsRightWhereItDecides) {
   std::mt19937_64 rng(77);
-  for (int limbs : {4, 8, 16}) {
+  for (int limbs : {2, 4, 8, 16}) {
     for (int i = 0; i < 3000; ++i) {
       const double x = AnySize(rng, -26, 1023);
       for (bool cosine : {false, true}) {
