@@ -8,9 +8,10 @@
 // which shades a band pixel at that distance (>= 0), merges it when it is visible and lies in
 // the buffer, and returns whether it is visible; and
 //   static constexpr bool kSkipsUnseen;
-// which lets a span end early where the rest of it can change no byte and no column hit: past
+// which lets a span end early where the rest of it can change no byte and no column hit (past
 // a perpendicular distance beyond every visible pixel, or outside the buffer once its column is
-// hit. The pixels skipped are not shaded and ask the host for no square root.
+// hit), and settles a pixel past an end from its squared distance where its alpha can change
+// nothing. The pixels skipped or settled are not shaded and ask the host for no square root.
 #pragma once
 
 #include <cmath>
@@ -314,9 +315,9 @@ int32_t WalkPass(const Walk& w, int32_t m, double n) {
   }
 }
 
-// Between the radii alpha is maxAlpha x (1 - (d - inner) x fallSlope), rounded, so it is at
-// least 1 below inner + (1 - 0.5 / maxAlpha) / fallSlope and below s from inner + (1 - (s -
-// 0.5) / maxAlpha) / fallSlope on; from the outer radius on it is 0.
+// Between the radii alpha is maxAlpha x (1 - (d - inner) x fallSlope), rounded: at least 1 for
+// d below inner + (1 - 0.5 / maxAlpha) / fallSlope, and below s for d beyond inner + (1 - (s -
+// 0.5) / maxAlpha) / fallSlope. From the outer radius on it is 0.
 inline void SetSettleThresholds(Walk& w) {
   const RingProfile& p = w.profile;
   const double fall = 1 / p.fallSlope;
