@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness/stand_in_host.h"
+#include "tests/support/resources.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -220,11 +221,6 @@ std::vector<uint8_t> OutputBytes(const StandInHost& host) {
   return bytes;
 }
 
-bool SameAs(const harness::Outstanding& a, const harness::Outstanding& b) {
-  return a.buffers == b.buffers && a.handles == b.handles && a.tables == b.tables &&
-         a.stringSets == b.stringSets;
-}
-
 #endif  // VORLANE_SOAK_RUNS
 
 TEST(Soak, TenThousandFramesGiveEverythingBackAndKeepMemoryFlat) {
@@ -271,7 +267,7 @@ TEST(Soak, TenThousandFramesGiveEverythingBackAndKeepMemoryFlat) {
     host.setFrame(setup);
     host.setInputPixels(inputs[shape]);
     ASSERT_EQ(host.render(), 0) << Describe(frame, setup);
-    ASSERT_TRUE(SameAs(host.outstanding(), held)) << Describe(frame, setup);
+    ASSERT_TRUE(test_support::SameOutstanding(host.outstanding(), held)) << Describe(frame, setup);
     ASSERT_TRUE(host.guardsIntact()) << Describe(frame, setup);
     const long resident = ResidentPages();
     ASSERT_GT(resident, 0);
@@ -298,7 +294,7 @@ TEST(Soak, TenThousandFramesGiveEverythingBackAndKeepMemoryFlat) {
   EXPECT_EQ(OutputBytes(host), firstRendering);
 
   EXPECT_EQ(host.globalTearDown(), 0);
-  EXPECT_TRUE(host.outstanding().none());
+  EXPECT_TRUE(test_support::NothingOutstanding(host.outstanding()));
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include "render/render_frame.h"
 #include "render/ring.h"
 #include "render_test_support.h"
+#include "tests/support/resources.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST(RenderFrame, CompositeModeDrawsIntoABufferOfTheInputsSizeAndLaysItOver) {
     EXPECT_EQ(composite.bytes, records);
     EXPECT_EQ(dispose.args, (std::vector<int64_t>{ref, temporary}));
     EXPECT_GT(host.count(Service::LookupTable), 0);
-    EXPECT_TRUE(host.outstanding().none());
+    EXPECT_TRUE(test_support::NothingOutstanding(host.outstanding()));
   }
 }
 
@@ -320,7 +321,7 @@ TEST(RenderFrame, ThicknessZeroLeavesTheOutputTransparentOrTheInputLayer) {
     EXPECT_EQ(host.count(Service::LookupTable), 0);
     const std::vector<Pixel8> transparent(layer.size(), Pixel8{0, 0, 0, 0});
     EXPECT_TRUE(SamePixels(drawn.pixels, composite ? layer : transparent, 97)) << composite;
-    EXPECT_TRUE(host.outstanding().none());
+    EXPECT_TRUE(test_support::NothingOutstanding(host.outstanding()));
   }
 }
 

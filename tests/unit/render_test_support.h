@@ -1,15 +1,15 @@
-// What the unit tests of the render path share: a pixel buffer the test owns, pixel
-// comparisons that name the first difference, and readings of the host's call log.
+// What the unit tests of the render path share: a pixel buffer the test owns and readings of
+// the host's call log.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "harness/stand_in_host.h"
 #include "host/records.h"
+#include "tests/support/image_compare.h"
 
 namespace render_test {
 
@@ -30,29 +30,8 @@ struct TestBuffer {
   PixelBuffer record{};
 };
 
-inline bool SamePixel(Pixel8 a, Pixel8 b) {
-  return std::memcmp(&a, &b, sizeof(Pixel8)) == 0;
-}
-
-// Equal pixel for pixel; on failure names the first pixel that differs.
-inline testing::AssertionResult SamePixels(const std::vector<Pixel8>& actual,
-                                           const std::vector<Pixel8>& expected, int32_t width) {
-  if (actual.size() != expected.size()) {
-    return testing::AssertionFailure()
-           << "sizes differ: " << actual.size() << " and " << expected.size();
-  }
-  for (size_t i = 0; i < actual.size(); ++i) {
-    if (!SamePixel(actual[i], expected[i])) {
-      const Pixel8 a = actual[i];
-      const Pixel8 e = expected[i];
-      return testing::AssertionFailure()
-             << "pixel (" << i % width << ", " << i / width << ") is " << int{a.alpha} << ","
-             << int{a.red} << "," << int{a.green} << "," << int{a.blue} << ", expected "
-             << int{e.alpha} << "," << int{e.red} << "," << int{e.green} << "," << int{e.blue};
-    }
-  }
-  return testing::AssertionSuccess();
-}
+using test_support::SamePixel;
+using test_support::SamePixels;
 
 inline int VisiblePixels(const std::vector<Pixel8>& pixels) {
   int visible = 0;

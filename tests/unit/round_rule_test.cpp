@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mathutil/round.h"
+#include "tests/support/bits.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ int32_t TwoBranchRule(double x) {
   return SaturatingTruncation(IsWhole(t) ? x : x - 0.5);
 }
 
-double FromBits(uint64_t bits) {
-  double x;
-  std::memcpy(&x, &bits, sizeof x);
-  return x;
-}
+using test_support::DoubleFromBits;
 
 testing::AssertionResult Agrees(double x) {
   const int32_t expected = TwoBranchRule(x);
@@ -98,9 +95,10 @@ TEST(RoundRule, BranchFreeRoundingEqualsTheTwoBranchRuleAtTheBoundaries) {
     AddNeighbours(values, -limit, 4);
   }
   const double inf = std::numeric_limits<double>::infinity();
-  values.insert(values.end(), {inf, -inf, std::numeric_limits<double>::quiet_NaN(),
-                               -std::numeric_limits<double>::quiet_NaN(),
-                               FromBits(0x7ff0000000000001u), FromBits(0xfff8000000000123u)});
+  values.insert(values.end(),
+                {inf, -inf, std::numeric_limits<double>::quiet_NaN(),
+                 -std::numeric_limits<double>::quiet_NaN(), DoubleFromBits(0x7ff0000000000001u),
+                 DoubleFromBits(0xfff8000000000123u)});
   // Ties and near-ties at every small half and whole number.
   for (int n = -300; n <= 300; ++n) {
     AddNeighbours(values, n * 0.5, 2);
@@ -117,7 +115,7 @@ TEST(RoundRule, BranchFreeRoundingEqualsTheTwoBranchRuleOverSeededDoubles) {
   std::uniform_real_distribution<double> unit(-2.0, 2.0);
   for (int i = 0; i < 1000000; ++i) {
     // Any bit pattern: every exponent, denormals, infinities and NaNs.
-    ASSERT_TRUE(Agrees(FromBits(random()))) << "case " << i << " of seed " << kSeed;
+    ASSERT_TRUE(Agrees(DoubleFromBits(random()))) << "case " << i << " of seed " << kSeed;
     // Across and around the 32-bit range.
     ASSERT_TRUE(Agrees(near32(random))) << "case " << i;
     // Pixel-sized values, where most of the walk's roundings fall.

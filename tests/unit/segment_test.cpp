@@ -11,6 +11,7 @@
 #include "render/segment.h"
 #include "render/walk.h"
 #include "render_test_support.h"
+#include "tests/support/resources.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(DrawSegmentTest, NothingInTheWindowIsNotWalkedButTablesComeAndGo) {
     EXPECT_EQ(LookupKinds(host_.calls()), (std::vector<int64_t>{2, 3, 6, 7})) << c.name;
     EXPECT_EQ(host_.count(Service::CheckAbort), 0) << c.name;  // no column walked
     EXPECT_EQ(VisiblePixels(host_.outputImage().pixels), 0) << c.name;
-    EXPECT_TRUE(host_.outstanding().none()) << c.name;
+    EXPECT_TRUE(test_support::NothingOutstanding(host_.outstanding())) << c.name;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "harness/trig.h"
 #include "tests/gen/tessellation_angles.h"
+#include "tests/support/bits.h"
 #ifdef VORLANE_HAVE_MPFR
 #include "tests/gen/mpfr_trig.h"
 #endif
@@ -26,25 +27,9 @@ namespace {
 using harness::CorrectCos;
 using harness::CorrectSin;
 
-uint64_t Bits(double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-double FromBits(uint64_t bits) {
-  double x;
-  std::memcpy(&x, &bits, sizeof x);
-  return x;
-}
-
-// The bit pattern in hex, then the value: equal strings mean equal doubles.
-std::string Hex(double x) {
-  char text[48];
-  std::snprintf(text, sizeof text, "0x%08x%08x (%.17g)", static_cast<unsigned>(Bits(x) >> 32),
-                static_cast<unsigned>(Bits(x)), x);
-  return text;
-}
+using test_support::BitsOf;
+using test_support::DoubleFromBits;
+using test_support::HexOf;
 
 struct TrigRow {
   double angle;
@@ -70,7 +55,7 @@ std::vector<TrigRow> ReadTrigTable() {
     fields >> std::hex >> angle >> sin >> cos;
     if (!fields)
       break;
-    rows.push_back({FromBits(angle), FromBits(sin), FromBits(cos)});
+    rows.push_back({DoubleFromBits(angle), DoubleFromBits(sin), DoubleFromBits(cos)});
   }
   return rows;
 }
@@ -81,9 +66,11 @@ TEST(CorrectSinCos, MatchesReferenceTableOnEveryTessellationAngle) {
   ASSERT_EQ(angles.size(), 4067u);
   ASSERT_EQ(rows.size(), angles.size()) << "table " << DataPath("trig_mpfr.txt");
   for (size_t i = 0; i < rows.size(); ++i) {
-    ASSERT_EQ(Hex(rows[i].angle), Hex(angles[i])) << "row " << i;
-    EXPECT_EQ(Hex(CorrectSin(rows[i].angle)), Hex(rows[i].sin)) << "sin of " << Hex(angles[i]);
-    EXPECT_EQ(Hex(CorrectCos(rows[i].angle)), Hex(rows[i].cos)) << "cos of " << Hex(angles[i]);
+    ASSERT_EQ(HexOf(rows[i].angle), HexOf(angles[i])) << "row " << i;
+    EXPECT_EQ(HexOf(CorrectSin(rows[i].angle)), HexOf(rows[i].sin))
+        << "sin of " << HexOf(angles[i]);
+    EXPECT_EQ(HexOf(CorrectCos(rows[i].angle)), HexOf(rows[i].cos))
+        << "cos of " << HexOf(angles[i]);
   }
 }
 
@@ -111,9 +98,9 @@ TEST(CorrectSinCos, MatchesWrittenOutValuesOnHardArguments) {
       {0x8000000000000000, 0x8000000000000000, 0x3ff0000000000000},  // -0 keeps its sign
   };
   for (const Case& c : cases) {
-    const double x = FromBits(c.x);
-    EXPECT_EQ(Hex(CorrectSin(x)), Hex(FromBits(c.sin))) << "sin of " << Hex(x);
-    EXPECT_EQ(Hex(CorrectCos(x)), Hex(FromBits(c.cos))) << "cos of " << Hex(x);
+    const double x = DoubleFromBits(c.x);
+    EXPECT_EQ(HexOf(CorrectSin(x)), HexOf(DoubleFromBits(c.sin))) << "sin of " << HexOf(x);
+    EXPECT_EQ(HexOf(CorrectCos(x)), HexOf(DoubleFromBits(c.cos))) << "cos of " << HexOf(x);
   }
 }
 
@@ -134,8 +121,8 @@ TEST(CorrectSinCos, ReferenceTableMatchesMpfr) {
   const std::vector<TrigRow> rows = ReadTrigTable();
   ASSERT_EQ(rows.size(), 4067u);
   for (const TrigRow& row : rows) {
-    EXPECT_EQ(Hex(row.sin), Hex(MpfrSin(row.angle))) << "sin of " << Hex(row.angle);
-    EXPECT_EQ(Hex(row.cos), Hex(MpfrCos(row.angle))) << "cos of " << Hex(row.angle);
+    EXPECT_EQ(HexOf(row.sin), HexOf(MpfrSin(row.angle))) << "sin of " << HexOf(row.angle);
+    EXPECT_EQ(HexOf(row.cos), HexOf(MpfrCos(row.angle))) << "cos of " << HexOf(row.angle);
   }
 }
 
@@ -175,12 +162,12 @@ TEST(CorrectSinCos, MatchesMpfrOnSeededArguments) {
     int failures = 0;
     for (int i = 0; i < range.count && failures < 10; ++i) {
       const double x = range.draw(rng);
-      const bool sin_ok = Bits(CorrectSin(x)) == Bits(MpfrSin(x));
-      const bool cos_ok = Bits(CorrectCos(x)) == Bits(MpfrCos(x));
-      EXPECT_TRUE(sin_ok) << range.name << ": sin of " << Hex(x) << " gives " << Hex(CorrectSin(x))
-                          << ", nearest " << Hex(MpfrSin(x));
-      EXPECT_TRUE(cos_ok) << range.name << ": cos of " << Hex(x) << " gives " << Hex(CorrectCos(x))
-                          << ", nearest " << Hex(MpfrCos(x));
+      const bool sin_ok = BitsOf(CorrectSin(x)) == BitsOf(MpfrSin(x));
+      const bool cos_ok = BitsOf(CorrectCos(x)) == BitsOf(MpfrCos(x));
+      EXPECT_TRUE(sin_ok) << range.name << ": sin of " << HexOf(x) << " gives "
+                          << HexOf(CorrectSin(x)) << ", nearest " << HexOf(MpfrSin(x));
+      EXPECT_TRUE(cos_ok) << range.name << ": cos of " << HexOf(x) << " gives "
+                          << HexOf(CorrectCos(x)) << ", nearest " << HexOf(MpfrCos(x));
       failures += !sin_ok + !cos_ok;
     }
   }
@@ -199,9 +186,9 @@ TEST(CorrectSinCos, EveryPrecisionStageIsRightWhereItDecides) {
         const bool decided = harness::trig_detail::TryCorrectSinCos(x, cosine, limbs, &result);
         const double nearest = cosine ? MpfrCos(x) : MpfrSin(x);
         if (decided || limbs == 16) {
-          ASSERT_TRUE(decided) << (cosine ? "cos" : "sin") << " of " << Hex(x);
-          ASSERT_EQ(Hex(result), Hex(nearest))
-              << (cosine ? "cos" : "sin") << " of " << Hex(x) << " with " << limbs << " words";
+          ASSERT_TRUE(decided) << (cosine ? "cos" : "sin") << " of " << HexOf(x);
+          ASSERT_EQ(HexOf(result), HexOf(nearest))
+              << (cosine ? "cos" : "sin") << " of " << HexOf(x) << " with " << limbs << " words";
         }
       }
     }
@@ -214,11 +201,11 @@ TEST(CorrectSinCos, IsNearestWhereTheCLibraryIsNot) {
   int library_misses = 0;
   for (double angle : trig_reference::TessellationAngles()) {
     const double sin = MpfrSin(angle), cos = MpfrCos(angle);
-    if (Bits(std::sin(angle)) == Bits(sin) && Bits(std::cos(angle)) == Bits(cos))
+    if (BitsOf(std::sin(angle)) == BitsOf(sin) && BitsOf(std::cos(angle)) == BitsOf(cos))
       continue;
     ++library_misses;
-    EXPECT_EQ(Hex(CorrectSin(angle)), Hex(sin)) << "sin of " << Hex(angle);
-    EXPECT_EQ(Hex(CorrectCos(angle)), Hex(cos)) << "cos of " << Hex(angle);
+    EXPECT_EQ(HexOf(CorrectSin(angle)), HexOf(sin)) << "sin of " << HexOf(angle);
+    EXPECT_EQ(HexOf(CorrectCos(angle)), HexOf(cos)) << "cos of " << HexOf(angle);
   }
   std::printf("C library sin or cos not nearest on %d of 4067 angles\n", library_misses);
 }

@@ -18,6 +18,7 @@
 #include "render/segment.h"
 #include "render/walk.h"
 #include "render/walk_reference.h"
+#include "tests/support/bits.h"
 #include "tests/unit/multiply_tables.h"
 
 namespace {
@@ -46,9 +47,7 @@ struct HostTrace {
 HostTrace trace;
 
 double TracedSqrt(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  trace.roots.push_back(bits);
+  trace.roots.push_back(test_support::BitsOf(value));
   return std::sqrt(value);
 }
 
