@@ -10,6 +10,7 @@
 
 #include "harness/stand_in_host.h"
 #include "tests/module/module_fixture.h"
+#include "tests/support/image_compare.h"
 
 namespace {
 
@@ -238,9 +239,19 @@ struct CanaryRecords {
   }
 };
 
+// Command numbers with no handler: the gaps and the far side of the handled ones, negative
+// numbers (above 11 unsigned), and numbers whose low 16 bits name a handled command, which a
+// dispatch on a 16-bit command would wrongly take.
+const uint32_t kUnhandledCommands[] = {
+    2,       5,          6,          7,          8,          9,          10,
+    12,      0xffffffff, 0x80000000, 0x7fffffff, 0x10000,    0x10001,    0x10003,
+    0x10004, 0x1000b,    0xffff0000, 0xffff0001, 0xffff000b, 0x8000000b, 0x0100000b,
+};
+
 TEST_F(HostCommands, CommandsWithoutAHandlerReturnZeroAndWriteNothing) {
-  for (const int32_t command : {2, 5, 10, 12, -1}) {
-    SCOPED_TRACE(command);
+  for (const uint32_t bits : kUnhandledCommands) {
+    const auto command = static_cast<int32_t>(bits);
+    SCOPED_TRACE(testing::Message() << "command 0x" << std::hex << bits);
     CanaryRecords records;
     const CanaryRecords before = records;
 
@@ -256,6 +267,42 @@ TEST_F(HostCommands, CommandsWithoutAHandlerReturnZeroAndWriteNothing) {
     for (int i = 0; i < 9; ++i) {
       EXPECT_EQ(records.params[i], &records.slots[i]);
     }
+  }
+}
+
+// The same commands sent with a live host's records, whose services work and keep a log: not
+// one service is called, maths included, and out data, the parameter slots and the output's
+// pixels keep every byte.
+TEST_F(HostCommands, CommandsWithoutAHandlerCallNoService) {
+  for (const uint32_t bits : kUnhandledCommands) {
+    const auto command = static_cast<int32_t>(bits);
+    SCOPED_TRACE(testing::Message() << "command 0x" << std::hex << bits);
+    StandInHost host(module_.entry());
+    ASSERT_EQ(host.globalSetUp(), 0);
+    ASSERT_EQ(host.paramSetUp(), 0);
+    host.clearCalls();
+    FillCanary(host.outData());
+    const std::vector<uint8_t> out = BytesOf(host.outData());
+    std::vector<std::vector<uint8_t>> slots;
+    for (int i = 0; i < 9; ++i) {
+      slots.push_back(BytesOf(host.slot(i)));
+    }
+    const harness::Image pixels = host.outputImage();
+
+    EXPECT_EQ(host.send(command), 0);
+
+    EXPECT_TRUE(host.calls().empty()) << host.calls().size() << " calls, the first to "
+                                      << harness::ServiceName(host.calls().front().service);
+    for (int service = 0; service < harness::kServiceCount; ++service) {
+      EXPECT_EQ(host.count(static_cast<Service>(service)), 0)
+          << harness::ServiceName(static_cast<Service>(service));
+    }
+    EXPECT_TRUE(SameBytes(BytesOf(host.outData()), out));
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_TRUE(SameBytes(BytesOf(host.slot(i)), slots[i])) << "slot " << i;
+    }
+    EXPECT_TRUE(test_support::SameImage(host.outputImage(), pixels));
+    EXPECT_EQ(host.globalTearDown(), 0);
   }
 }
 
