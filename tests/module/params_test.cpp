@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -152,6 +154,75 @@ TEST_F(ParamSetUp, SendsTheEightRecordsByteForByte) {
   ASSERT_EQ(added.size(), expected.size());
   for (size_t i = 0; i < added.size(); ++i) {
     EXPECT_TRUE(SameBytes(added[i].bytes, expected[i])) << "declaration " << i + 1;
+  }
+}
+
+// The fields a slider declaration writes, name aside: the Softness declaration, which does
+// not clear the record, must write every one of them again.
+struct Field {
+  const char* name;
+  size_t offset;
+  size_t width;
+};
+const Field kSliderFields[] = {
+    {"kind", 0x0c, 4},         {"flags", 0x30, 4},     {"value", 0x38, 4},
+    {"valueText", 0x3c, 1},    {"noteText", 0x5c, 1},  {"allowedMin", 0x7c, 4},
+    {"allowedMax", 0x80, 4},   {"sliderLow", 0x84, 4}, {"sliderHigh", 0x88, 4},
+    {"defaultValue", 0x8c, 4}, {"precision", 0x90, 2}, {"displayFlags", 0x92, 2},
+};
+
+// `declared` laid over `left`, the record as the previous AddParam left it: the name with its
+// NUL (strcpy writes no further) and every slider field.
+Record ReusedSlider(const Record& declared, const char* name, Record left) {
+  const size_t nameBytes = std::strlen(name) + 1;
+  std::copy_n(declared.begin() + 0x10, nameBytes, left.begin() + 0x10);
+  for (const Field& field : kSliderFields) {
+    std::copy_n(declared.begin() + field.offset, field.width, left.begin() + field.offset);
+  }
+  return left;
+}
+
+// A host that writes over every byte of the record during each AddParam, as it may: the
+// records that follow must still carry every declared field, and zeros wherever the effect
+// clears. Softness alone starts from what the host left during the Thickness declaration.
+TEST_F(ParamSetUp, EveryDeclaredFieldSurvivesAHostThatRewritesTheRecord) {
+  struct Scribble {
+    const char* name;
+    // The bytes the host leaves in the record after its addParamCall-th AddParam.
+    std::function<Record(int addParamCall)> bytes;
+  };
+  const Scribble scribbles[] = {
+      {"every byte all ones", [](int) { return Record(kRecordBytes, 0xff); }},
+      {"a pattern of its own for every call",
+       [](int addParamCall) {
+         Record record(kRecordBytes);
+         module_test::FillCanary(record.data(), record.size(),
+                                 static_cast<uint8_t>(0x3b * addParamCall));
+         return record;
+       }},
+  };
+  for (const Scribble& scribble : scribbles) {
+    SCOPED_TRACE(scribble.name);
+    harness::StandInHost host(module_.entry());
+    ASSERT_EQ(host.globalSetUp(), 0);
+    host.clearCalls();
+    host.onAddParam = [&](int addParamCall, ParamSlot* slot) {
+      const Record left = scribble.bytes(addParamCall);
+      std::memcpy(slot, left.data(), left.size());
+    };
+
+    EXPECT_EQ(host.paramSetUp(), 0);
+
+    const auto added = CallsOf(host, Service::AddParam);
+    ASSERT_EQ(added.size(), 8u);
+    const char* label = AsPointer<const char*>(CallsOf(host, Service::GetString).back().result);
+    std::vector<Record> expected =
+        ExpectedRecords(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(label)));
+    const Record softness = Slider("Softness", 0x8000, 0x10000, 0x10000, 1, 1);
+    expected[4] = ReusedSlider(softness, "Softness", scribble.bytes(4));
+    for (size_t i = 0; i < added.size(); ++i) {
+      EXPECT_TRUE(SameBytes(added[i].bytes, expected[i])) << "declaration " << i + 1;
+    }
   }
 }
 
