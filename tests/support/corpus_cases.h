@@ -45,6 +45,7 @@ struct HostSide {
   bool bottomUp = false;  // rows stored bottom-up
 };
 
+// The host column's values: a plain frame, or one difference from it.
 constexpr HostSide Plain() {
   return HostSide{};
 }
