@@ -1,63 +1,102 @@
-// Golden frames: each case renders one frame through the stand-in host and the built module and
-// compares a hash of the output's pixels with the hash recorded when the frame was looked at
-// and accepted. The table is the same for the Linux and the Windows build, so the two builds
-// must agree byte for byte.
+// Golden frames: every case of tests/support/corpus_cases.h, rendered through the stand-in host
+// and the built module, must give exactly the pixels of its accepted picture,
+// tests/data/corpus/<name>.png. The Linux build decodes the pictures; the Windows build, which
+// has no PNG decoder, compares with the manifest of their decoded pixels (pixels.txt), and the
+// Linux build checks that manifest against the pictures, so both builds answer to the same ones.
 //
-// VORLANE_CORPUS_DIR=<dir> writes every frame there as a PAM image (RGBA) for looking at.
+// A frame that differs is written into <build>/bin/corpus-mismatch/ as <name>.actual.png beside
+// a copy of <name>.expected.png (on Windows <name>.actual.pam), and the failure names the files.
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "harness/stand_in_host.h"
+#include "tests/support/corpus_cases.h"
+#include "tests/support/image_compare.h"
+#include "tests/support/pixel_manifest.h"
+#include "tests/support/resources.h"
+#if VORLANE_HAVE_PNG
+#include "tests/support/png_files.h"
+#endif
+
+namespace test_support::corpus {
+// Failing cases name themselves rather than print their bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+}  // namespace test_support::corpus
 
 namespace {
 
-using harness::FrameSetup;
-using harness::Image;
-using harness::StandInHost;
+namespace corpus = test_support::corpus;
+namespace fs = std::filesystem;
 
-Fixed16 Fx(double value) {
-  return static_cast<Fixed16>(std::lround(value * 65536.0));
+const std::string kCorpusDir = VORLANE_TEST_DATA "/corpus";
+const std::string kManifestPath = kCorpusDir + "/pixels.txt";
+const std::string kMismatchDir = VORLANE_CORPUS_MISMATCH_DIR;
+
+std::string PicturePath(const std::string& name) {
+  return kCorpusDir + "/" + name + ".png";
 }
 
-// 64-bit FNV-1a over the pixels' bytes in buffer order (alpha, red, green, blue), top row first.
-uint64_t HashPixels(const Image& image) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const Pixel8& p : image.pixels) {
-    for (uint8_t byte : {p.alpha, p.red, p.green, p.blue}) {
-      hash = (hash ^ byte) * 1099511628211ull;
+std::string MismatchPath(const std::string& name, const char* role, const char* extension) {
+  return kMismatchDir + "/" + name + "." + role + "." + extension;
+}
+
+// A case that matches leaves no files from an earlier failure to mislead.
+void RemoveOldMismatch(const std::string& name) {
+  std::error_code ignored;
+  for (const char* role : {"actual", "expected"}) {
+    for (const char* extension : {"png", "pam"}) {
+      fs::remove(MismatchPath(name, role, extension), ignored);
     }
   }
-  return hash;
 }
 
-// An input layer whose channels all differ and vary across it, half transparent in places, so
-// that a composite that drops or swaps anything shows.
-std::vector<Pixel8> PatternedInput(int32_t width, int32_t height) {
-  std::vector<Pixel8> pixels;
-  pixels.reserve(static_cast<size_t>(width) * height);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const bool check = ((x / 8) + (y / 8)) % 2 == 0;
-      pixels.push_back(Pixel8{static_cast<uint8_t>(check ? 255 : 128),
-                              static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1)),
-                              static_cast<uint8_t>(y * 255 / (height > 1 ? height - 1 : 1)),
-                              static_cast<uint8_t>(check ? 40 : 200)});
-    }
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const corpus::Case& c : corpus::kCases) {
+    names.emplace_back(c.name);
   }
-  return pixels;
+  return names;
 }
 
-void WritePam(const std::string& path, const Image& image) {
+#if VORLANE_HAVE_PNG
+
+// Where the frame and the accepted picture were written, for the failure message.
+std::string WriteMismatch(const std::string& name, const harness::Image& actual) {
+  const std::string actualPath = MismatchPath(name, "actual", "png");
+  const std::string expectedPath = MismatchPath(name, "expected", "png");
+  fs::create_directories(kMismatchDir);
+  test_support::WritePng(actualPath, actual.width, actual.height, test_support::RgbaOf(actual),
+                         test_support::PngLayout::Rgba);
+  fs::copy_file(PicturePath(name), expectedPath, fs::copy_options::overwrite_existing);
+  return "frame written to " + actualPath + " beside " + expectedPath;
+}
+
+void ExpectTheAcceptedPicture(const std::string& name, const harness::Image& actual) {
+  const auto picture = test_support::ReadPng(PicturePath(name));
+  ASSERT_TRUE(picture.has_value()) << "cannot read " << PicturePath(name);
+  const testing::AssertionResult same =
+      test_support::SameImage(actual, test_support::ImageOf(*picture));
+  if (!same) {
+    ADD_FAILURE() << name << ": " << same.message() << "\n" << WriteMismatch(name, actual);
+  }
+}
+
+#else
+
+// PAM: a text header, then red, green, blue, alpha bytes, as viewers of PNG files read them.
+bool WritePam(const std::string& path, const harness::Image& image) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    return;
+    return false;
   }
   std::fprintf(file, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
                image.width, image.height);
@@ -65,206 +104,98 @@ void WritePam(const std::string& path, const Image& image) {
     const uint8_t rgba[4] = {p.red, p.green, p.blue, p.alpha};
     std::fwrite(rgba, 1, 4, file);
   }
-  std::fclose(file);
+  return std::fclose(file) == 0;
 }
 
-struct CorpusCase {
-  const char* name;
-  FrameSetup setup;
-  bool patternedInput;
-  uint64_t hash;
-};
-
-FrameSetup Frame(int32_t width, int32_t height) {
-  FrameSetup setup;
-  setup.outputWidth = setup.inputWidth = width;
-  setup.outputHeight = setup.inputHeight = height;
-  return setup;
+std::string WriteMismatch(const std::string& name, const harness::Image& actual) {
+  const std::string actualPath = MismatchPath(name, "actual", "pam");
+  fs::create_directories(kMismatchDir);
+  if (!WritePam(actualPath, actual)) {
+    return "cannot write " + actualPath;
+  }
+  return "frame written to " + actualPath + "; compare it with " + PicturePath(name) +
+         " (the Linux build names the first differing pixel)";
 }
 
-// Colours whose channels all differ, so that a channel swap cannot pass.
-constexpr Pixel8 kInside{255, 230, 120, 40};
-constexpr Pixel8 kOutside{255, 30, 70, 210};
-
-std::vector<CorpusCase> Corpus() {
-  std::vector<CorpusCase> cases;
-  auto add = [&cases](const char* name, FrameSetup setup, bool patterned, uint64_t hash) {
-    cases.push_back(CorpusCase{name, setup, patterned, hash});
-  };
-
-  add("defaults", Frame(100, 100), false, 0x71c2effd6416b13dull);
-  {
-    FrameSetup s = Frame(100, 100);
-    s.params.composite = 1;
-    add("defaults_composite", s, true, 0x730868ecfdea9495ull);
+// Without a decoder the picture is known by its size and pixel hash.
+void ExpectTheAcceptedPicture(const std::string& name, const harness::Image& actual) {
+  const test_support::Manifest manifest = test_support::ReadManifest(kManifestPath);
+  ASSERT_EQ(manifest.problem, "");
+  const test_support::ManifestEntry* accepted = manifest.find(name);
+  ASSERT_NE(accepted, nullptr) << name << " is not in " << kManifestPath;
+  const std::string frame = test_support::ManifestLine(test_support::EntryOf(name, actual));
+  const std::string expected = test_support::ManifestLine(*accepted);
+  if (frame != expected) {
+    ADD_FAILURE() << "the frame is \"" << frame << "\" where the manifest has \"" << expected
+                  << "\"\n"
+                  << WriteMismatch(name, actual);
   }
-  {
-    FrameSetup s = Frame(100, 100);
-    s.quality = 0;
-    add("defaults_draft", s, false, 0x5026886269eda4e5ull);
-  }
-  {
-    FrameSetup s = Frame(97, 61);
-    s.params.centerX = Fx(48.5);
-    s.params.centerY = Fx(30.25);
-    s.params.width = Fx(80);
-    s.params.height = Fx(44);
-    s.params.thickness = Fx(5);
-    s.params.softness = Fx(0.3);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    add("wide_ellipse_97x61", s, false, 0xd94a0c73b6a2cf51ull);
-    s.quality = 0;
-    s.params.composite = 1;
-    add("wide_ellipse_draft_composite", s, true, 0xee7d199de9333f54ull);
-  }
-  {
-    FrameSetup s = Frame(61, 97);
-    s.params.centerX = Fx(30.6);
-    s.params.centerY = Fx(47.3);
-    s.params.width = Fx(38);
-    s.params.height = Fx(86);
-    s.params.thickness = Fx(3);
-    s.params.softness = Fx(0.8);
-    s.params.inside = kOutside;
-    s.params.outside = kInside;
-    add("tall_ellipse_61x97", s, false, 0x1d1e740653072bf8ull);
-  }
-  {
-    FrameSetup s = Frame(81, 71);
-    s.params.centerX = Fx(40.2);
-    s.params.centerY = Fx(35.7);
-    s.params.width = Fx(60);
-    s.params.height = Fx(50);
-    s.params.thickness = Fx(1);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    add("thin_one_pixel", s, false, 0xcb7d893c6f169ae0ull);
-    s.params.thickness = Fx(0.5);
-    add("sub_pixel_half", s, false, 0x015a54ac41f0a32full);
-  }
-  {
-    FrameSetup s = Frame(91, 83);
-    s.params.centerX = Fx(45);
-    s.params.centerY = Fx(41);
-    s.params.width = Fx(56);
-    s.params.height = Fx(48);
-    s.params.thickness = Fx(24);
-    s.params.softness = Fx(1);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    add("thick_full_softness", s, false, 0xe015da4b28406f8aull);
-    s.params.softness = 0;
-    add("thick_no_softness", s, false, 0x544c0d3a1eaf9a99ull);
-  }
-  {
-    FrameSetup s = Frame(99, 67);
-    s.params.centerX = Fx(49);
-    s.params.centerY = Fx(33);
-    s.params.width = Fx(60);
-    s.params.height = Fx(40);
-    s.params.thickness = Fx(6);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    s.pixelAspect = HostRatio{2, 1};
-    add("pixel_aspect_2", s, false, 0xe01af5715cb25b59ull);
-    s.pixelAspect = HostRatio{10, 11};
-    add("pixel_aspect_10_11", s, false, 0x5a3c48e4074ceb19ull);
-  }
-  {
-    FrameSetup s = Frame(63, 47);
-    s.params.centerX = Fx(31);
-    s.params.centerY = Fx(23);
-    s.params.width = Fx(90);
-    s.params.height = Fx(70);
-    s.params.thickness = Fx(10);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    s.scaleX = HostRatio{1, 2};
-    s.scaleY = HostRatio{1, 2};
-    add("downsampled_half", s, false, 0x02c68eaacca18625ull);
-    s.scaleY = HostRatio{1, 1};
-    add("downsampled_x_only", s, false, 0xee05328120fe7e75ull);
-  }
-  {
-    FrameSetup s = Frame(100, 100);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    s.wholeExtent = false;
-    s.extent = HostRect{20, 10, 70, 45};
-    add("narrow_extent", s, false, 0x9497ff4f2542156aull);
-  }
-  {
-    FrameSetup s = Frame(89, 73);
-    s.params.centerX = Fx(12);
-    s.params.centerY = Fx(64);
-    s.params.width = Fx(70);
-    s.params.height = Fx(52);
-    s.params.thickness = Fx(7);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    add("partly_outside", s, false, 0x4a79ed1af051086cull);
-    s.params.composite = 1;
-    add("partly_outside_composite", s, true, 0x0d191a1883e4fc80ull);
-  }
-  {
-    FrameSetup s = Frame(77, 59);
-    s.params.centerX = Fx(38);
-    s.params.centerY = Fx(30);
-    s.params.width = Fx(100);
-    s.params.height = Fx(76);
-    s.params.thickness = Fx(18);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    add("larger_than_frame", s, false, 0x18593ed42f15b620ull);
-  }
-  {
-    FrameSetup s = Frame(41, 121);
-    s.params.centerX = Fx(20);
-    s.params.centerY = Fx(60);
-    s.params.width = Fx(0.005);
-    s.params.height = Fx(100);
-    s.params.thickness = Fx(8);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    add("vertical_stroke", s, false, 0xa2000584b46565e0ull);
-    s.params.width = 0;
-    s.params.height = 0;
-    add("centre_dot", s, false, 0xfe7eaabf42b9e5b8ull);
-  }
-  {
-    FrameSetup s = Frame(100, 100);
-    s.params.inside = kInside;
-    s.params.outside = kOutside;
-    s.bottomUp = true;
-    s.params.composite = 1;
-    add("bottom_up_composite", s, true, 0x8159ea06778cfe23ull);
-  }
-  return cases;
 }
 
-TEST(Corpus, FramesMatchTheirAcceptedHashes) {
+#endif
+
+class CorpusFrame : public testing::TestWithParam<corpus::Case> {};
+
+TEST_P(CorpusFrame, IsTheAcceptedPicture) {
+  const corpus::Case& c = GetParam();
+  RemoveOldMismatch(c.name);
   harness::Module module;
-  const char* dumpDir = std::getenv("VORLANE_CORPUS_DIR");
-  for (const CorpusCase& c : Corpus()) {
-    SCOPED_TRACE(c.name);
-    StandInHost host(module.entry());
-    ASSERT_EQ(host.globalSetUp(), 0);
-    ASSERT_EQ(host.paramSetUp(), 0);
-    host.setFrame(c.setup);
-    if (c.patternedInput) {
-      host.setInputPixels(PatternedInput(c.setup.inputWidth, c.setup.inputHeight));
-    }
-    ASSERT_EQ(host.render(), 0);
-    const Image image = host.outputImage();
-    const uint64_t hash = HashPixels(image);
-    if (dumpDir != nullptr) {
-      WritePam(std::string(dumpDir) + "/" + c.name + ".pam", image);
-    }
-    EXPECT_EQ(hash, c.hash) << c.name << " hash 0x" << std::hex << hash;
-    EXPECT_EQ(host.globalTearDown(), 0);
-    EXPECT_TRUE(host.outstanding().none());
+  const corpus::Rendered frame = corpus::Render(module, c);
+  ASSERT_EQ(frame.failure, "");
+  EXPECT_TRUE(test_support::NothingOutstanding(frame.outstanding));
+  EXPECT_TRUE(frame.guardsIntact);
+  ExpectTheAcceptedPicture(c.name, frame.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFrame, testing::ValuesIn(corpus::kCases),
+                         [](const testing::TestParamInfo<corpus::Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Both builds: a case missing from the manifest, or a stale entry, cannot go unseen.
+TEST(CorpusManifest, ListsEveryCaseInTableOrder) {
+  const test_support::Manifest manifest = test_support::ReadManifest(kManifestPath);
+  ASSERT_EQ(manifest.problem, "");
+  std::vector<std::string> listed;
+  for (const test_support::ManifestEntry& entry : manifest.entries) {
+    listed.push_back(entry.name);
+  }
+  EXPECT_EQ(listed, CaseNames());
+}
+
+#if VORLANE_HAVE_PNG
+
+// The manifest is what the Windows build compares with, so it must say exactly what the
+// pictures hold, and the pictures must be stored as 8-bit RGBA so that decoding converts nothing.
+TEST(CorpusManifest, DescribesEveryPictureExactly) {
+  const test_support::Manifest manifest = test_support::ReadManifest(kManifestPath);
+  ASSERT_EQ(manifest.problem, "");
+  for (const test_support::ManifestEntry& entry : manifest.entries) {
+    SCOPED_TRACE(entry.name);
+    const auto picture = test_support::ReadPng(PicturePath(entry.name));
+    ASSERT_TRUE(picture.has_value()) << "cannot read " << PicturePath(entry.name);
+    EXPECT_TRUE(picture->storedRgba8);
+    EXPECT_EQ(test_support::ManifestLine(
+                  test_support::EntryOf(entry.name, test_support::ImageOf(*picture))),
+              test_support::ManifestLine(entry));
   }
 }
+
+TEST(CorpusManifest, TheFolderHoldsOnlyTheCasesPictures) {
+  std::vector<std::string> unexpected;
+  const std::vector<std::string> names = CaseNames();
+  for (const fs::directory_entry& file : fs::directory_iterator(kCorpusDir)) {
+    const std::string stem = file.path().stem().string();
+    const bool known = file.path().filename() == "pixels.txt" ||
+                       (file.path().extension() == ".png" &&
+                        std::find(names.begin(), names.end(), stem) != names.end());
+    if (!known) {
+      unexpected.push_back(file.path().filename().string());
+    }
+  }
+  EXPECT_EQ(unexpected, std::vector<std::string>{});
+}
+
+#endif
 
 }  // namespace

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/tool/png_files.h"
+#include "tests/support/png_files.h"
 #include "tests/tool/run_tool.h"
 
 namespace tool_test {
 namespace {
+
+using test_support::PngLayout;
+using test_support::ReadPng;
+using test_support::Rgba;
+using test_support::WritePng;
 
 struct SizeCase {
   const char* size;

@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/tool/png_files.h"
+#include "tests/support/png_files.h"
 #include "tests/tool/run_tool.h"
 
 namespace tool_test {
 namespace {
+
+using test_support::PngLayout;
+using test_support::Rgba;
+using test_support::WritePng;
 
 struct RefusalCase {
   const char* name;

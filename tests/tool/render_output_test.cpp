@@ -3,11 +3,16 @@
 
 #include <sstream>
 
-#include "tests/tool/png_files.h"
+#include "tests/support/png_files.h"
 #include "tests/tool/run_tool.h"
 
 namespace tool_test {
 namespace {
+
+using test_support::PngLayout;
+using test_support::ReadPng;
+using test_support::Rgba;
+using test_support::WritePng;
 
 using Names = std::vector<std::string>;
 

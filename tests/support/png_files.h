@@ -1,5 +1,5 @@
-// PNG files for the tool's tests, read and written with libpng's simplified interface, apart
-// from the tool's own reader and writer.
+// PNG files for the tests, read and written with libpng's simplified interface, apart from the
+// tool's own reader and writer. Linux only: the Windows test build has no PNG library.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace tool_test {
+#include "harness/stand_in_host.h"
+
+namespace test_support {
 
 struct Rgba {
   uint8_t r, g, b, a;
@@ -31,4 +33,8 @@ enum class PngLayout { Gray, GrayAlpha, Rgb, Rgba };
 void WritePng(const std::string& path, int width, int height, const std::vector<Rgba>& pixels,
               PngLayout layout);
 
-}  // namespace tool_test
+// A frame's pixels as the tools store them: alpha, red, green, blue become A, R, G, B.
+std::vector<Rgba> RgbaOf(const harness::Image& image);
+harness::Image ImageOf(const PngFile& file);
+
+}  // namespace test_support

@@ -1,11 +1,11 @@
-#include "tests/tool/png_files.h"
+#include "tests/support/png_files.h"
 
 #include <png.h>
 
 #include <cstring>
 #include <stdexcept>
 
-namespace tool_test {
+namespace test_support {
 
 std::optional<PngFile> ReadPng(const std::string& path) {
   png_image image;
@@ -60,4 +60,24 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
   }
 }
 
-}  // namespace tool_test
+std::vector<Rgba> RgbaOf(const harness::Image& image) {
+  std::vector<Rgba> pixels;
+  pixels.reserve(image.pixels.size());
+  for (const Pixel8& p : image.pixels) {
+    pixels.push_back(Rgba{p.red, p.green, p.blue, p.alpha});
+  }
+  return pixels;
+}
+
+harness::Image ImageOf(const PngFile& file) {
+  harness::Image image;
+  image.width = file.width;
+  image.height = file.height;
+  image.pixels.reserve(file.pixels.size());
+  for (const Rgba& p : file.pixels) {
+    image.pixels.push_back(Pixel8{p.a, p.r, p.g, p.b});
+  }
+  return image;
+}
+
+}  // namespace test_support
