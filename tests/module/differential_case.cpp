@@ -65,7 +65,7 @@ Fixed16 Thickness(Draw& draw) {
     case 0:
       return static_cast<Fixed16>(draw.in(0, 655));
     case 1:
-      return draw.oneIn(2) ? draw.fixed(100, 400) : draw.fixed(1000, 1001);
+      return draw.oneIn(2) ? draw.fixed(100, 400) : draw.fixed(1000 + 1.0 / 65536, 1001);
     case 2:
     case 3:
       return draw.fixed(30, 100);
@@ -249,6 +249,11 @@ DifferentialCase MakeCase(uint32_t seed) {
   s.params.composite = CompositeWord(draw);
   s.scaleX = Scale(draw);
   s.scaleY = Scale(draw);
+  if (s.params.thickness > (1000 << 16)) {
+    // Just thicker than the effect draws, kept at full resolution so that no factor brings
+    // it back into range: a drawn ring that thick takes the oracle seconds.
+    s.scaleX = s.scaleY = HostRatio{1, 1};
+  }
   s.pixelAspect = Aspect(draw);
   s.quality = Quality(draw);
   Extent(draw, s);

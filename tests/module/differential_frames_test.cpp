@@ -28,7 +28,7 @@ constexpr int kQuickFrames = 150;
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr int kQuickFrames = 150;
 #else
-constexpr int kQuickFrames = 1000;
+constexpr int kQuickFrames = 2000;
 #endif
 constexpr int kFailuresShown = 5;
 
