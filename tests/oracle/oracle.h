@@ -54,6 +54,14 @@ enum Orientation : int32_t {
   kYMajorLeft = 3,
 };
 
+// The walk's orientation for a segment running (dx, dy) from P0 to P1, and whether A, where
+// the walk starts, is P1.
+struct Oriented {
+  int32_t orientation;
+  bool startsAtP1;
+};
+Oriented ChooseOrientation(double dx, double dy);
+
 // Walks one clipped segment from A to B as a thick band into target. Quality 1 is band mode,
 // anything else draft mode. Returns 0, or the first non-zero CheckAbort answer. A pixel aspect
 // that is not positive and finite draws nothing.

@@ -59,6 +59,20 @@ bool Finite(double a, double b, double c, double d) {
 
 }  // namespace
 
+Oriented ChooseOrientation(double dx, double dy) {
+  // A is the lower endpoint, or the left one when the segment is level.
+  if (dx > 0) {
+    if (dy > 0) {
+      return Oriented{dy <= dx ? kXMajorLeft : kYMajorLeft, true};
+    }
+    return Oriented{-dy <= dx ? kXMajorRight : kYMajorRight, false};
+  }
+  if (dy >= 0) {
+    return Oriented{dy <= -dx ? kXMajorRight : kYMajorRight, true};
+  }
+  return Oriented{dy <= dx ? kYMajorLeft : kXMajorLeft, false};
+}
+
 void ClipSegment(HostRect clip, double thickness, double aspect, double* x0, double* y0, double* x1,
                  double* y1, bool* rejected) {
   // A thin band still reaches a pixel past its line; a narrow pixel stretches the reach in x.
@@ -94,30 +108,14 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, double x0, double y0, d
       ClipSegment(clip, thickness, aspect, &x0, &y0, &x1, &y1, &rejected);
     }
     if (!rejected) {
-      // From the unclipped direction: A is the lower endpoint, or the left one when level.
-      int32_t orientation;
-      bool fromP1;  // A is P1
-      if (dx > 0) {
-        if (dy > 0) {
-          orientation = dy <= dx ? kXMajorLeft : kYMajorLeft;
-          fromP1 = true;
-        } else {
-          orientation = -dy <= dx ? kXMajorRight : kYMajorRight;
-          fromP1 = false;
-        }
-      } else if (dy >= 0) {
-        orientation = dy <= -dx ? kXMajorRight : kYMajorRight;
-        fromP1 = true;
-      } else {
-        orientation = dy <= dx ? kYMajorLeft : kXMajorLeft;
-        fromP1 = false;
-      }
+      const Oriented oriented = ChooseOrientation(dx, dy);
+      const bool fromP1 = oriented.startsAtP1;
       const double ax = fromP1 ? x1 : x0;
       const double ay = fromP1 ? y1 : y0;
       const double bx = fromP1 ? x0 : x1;
       const double by = fromP1 ? y0 : y1;
       result = Walk(in, multiplyTable, ax, ay, bx, by, quality, inside, outside, thickness,
-                    softness, writeMode, target, orientation);
+                    softness, writeMode, target, oriented.orientation);
     }
   }
   if (multiplyTable != nullptr) {
