@@ -27,11 +27,17 @@ int32_t Side(Draw& draw) {
 
 // A centre coordinate inside the frame, on its edge, or outside it.
 Fixed16 CentreCoordinate(Draw& draw, int32_t side) {
-  switch (draw.in(0, 3)) {
+  if (draw.oneIn(40)) {
+    return static_cast<Fixed16>(
+        draw.in(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  }
+  switch (draw.in(0, 5)) {
     case 0:
     case 1:
+    case 2:
+    case 3:
       return draw.fixed(0, side);
-    case 2: {
+    case 4: {
       const double edges[] = {0.0, -0.5, 0.5, double(side), side - 0.5, side + 0.5};
       return test_support::Fx(draw.pick(edges));
     }
@@ -41,8 +47,12 @@ Fixed16 CentreCoordinate(Draw& draw, int32_t side) {
   }
 }
 
-// A diameter: exactly 0, below 0.01, small, about the frame, or beyond it.
+// A diameter: exactly 0, below 0.01, small, about the frame, or beyond it; now and then one
+// no host should send, negative or the largest there is.
 Fixed16 Diameter(Draw& draw, int32_t side) {
+  if (draw.oneIn(40)) {
+    return draw.oneIn(2) ? draw.fixed(-2.0 * side, -0.01) : std::numeric_limits<int32_t>::max();
+  }
   switch (draw.in(0, 9)) {
     case 0:
       return 0;
@@ -63,7 +73,7 @@ Fixed16 Diameter(Draw& draw, int32_t side) {
 Fixed16 Thickness(Draw& draw) {
   switch (draw.in(0, 39)) {
     case 0:
-      return static_cast<Fixed16>(draw.in(0, 655));
+      return static_cast<Fixed16>(draw.in(-655, 655));
     case 1:
       return draw.oneIn(2) ? draw.fixed(100, 400) : draw.fixed(1000 + 1.0 / 65536, 1001);
     case 2:
@@ -103,8 +113,11 @@ int32_t CompositeWord(Draw& draw) {
   return draw.pick(words);
 }
 
-// A downsampling factor up to 1.
+// A downsampling factor up to 1; now and then a negative one, which no host sends.
 HostRatio Scale(Draw& draw) {
+  if (draw.oneIn(50)) {
+    return HostRatio{-static_cast<int32_t>(draw.in(1, 4)), 4};
+  }
   const HostRatio listed[] = {{1, 1},
                               {1, 2},
                               {1, 4},
@@ -181,26 +194,29 @@ int16_t Edge(Draw& draw, int64_t low, int64_t high) {
 void Extent(Draw& draw, harness::FrameSetup& s) {
   const int64_t w = s.outputWidth;
   const int64_t h = s.outputHeight;
-  switch (draw.in(0, 7)) {
+  switch (draw.in(0, 9)) {
     case 0:
     case 1:
     case 2:
+    case 3:
       s.wholeExtent = true;
       return;
-    case 3: {  // a part
+    case 4:
+    case 5: {  // a part
       const int16_t top = Edge(draw, 0, h);
       const int16_t left = Edge(draw, 0, w);
       s.extent = HostRect{top, left, Edge(draw, top, h), Edge(draw, left, w)};
       break;
     }
-    case 4: {  // empty or inverted
+    case 6: {  // empty or inverted
       const int16_t top = Edge(draw, 0, h);
       const int16_t left = Edge(draw, 0, w);
       s.extent = draw.oneIn(2) ? HostRect{top, left, top, Edge(draw, left, w)}
                                : HostRect{top, left, Edge(draw, -5, top), Edge(draw, -5, left)};
       break;
     }
-    case 5:  // negative edges and beyond the buffer
+    case 7:
+    case 8:  // negative edges and beyond the buffer
       s.extent = HostRect{Edge(draw, -100, 0), Edge(draw, -100, 0), Edge(draw, h, h + 200),
                           Edge(draw, w, 32767)};
       break;

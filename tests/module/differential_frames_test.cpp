@@ -24,9 +24,9 @@ using differential::Observation;
 
 // The quick set: a few seconds on Linux, fewer frames where each one costs more.
 #if defined(_WIN32)
-constexpr int kQuickFrames = 150;
+constexpr int kQuickFrames = 1000;
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr int kQuickFrames = 150;
+constexpr int kQuickFrames = 500;
 #else
 constexpr int kQuickFrames = 2000;
 #endif
