@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness/stand_in_host.h"
 #include "tests/support/resources.h"
+#include "tests/support/seeded_draw.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -43,6 +43,7 @@ namespace {
 
 using harness::FrameSetup;
 using harness::StandInHost;
+using test_support::Draw;
 
 constexpr int kFrames = 10000;
 constexpr int kWarmUpFrames = 100;
@@ -117,30 +118,6 @@ std::vector<Pixel8> PatternedInput(Shape shape) {
   }
   return pixels;
 }
-
-// Seeded draws that do not depend on the standard library's distributions.
-class Draw {
- public:
-  explicit Draw(uint32_t seed) : engine_(seed) {}
-  // A whole number in [low, high].
-  int64_t in(int64_t low, int64_t high) {
-    const uint64_t span = static_cast<uint64_t>(high - low) + 1;
-    const uint64_t wide = (uint64_t{engine_()} << 32) | engine_();
-    return low + static_cast<int64_t>(wide % span);
-  }
-  bool oneIn(int n) { return in(0, n - 1) == 0; }
-  Fixed16 fixed(double low, double high) {
-    return static_cast<Fixed16>(
-        in(static_cast<int64_t>(low * 65536), static_cast<int64_t>(high * 65536)));
-  }
-  Pixel8 colour() {
-    return Pixel8{static_cast<uint8_t>(in(0, 255)), static_cast<uint8_t>(in(0, 255)),
-                  static_cast<uint8_t>(in(0, 255)), static_cast<uint8_t>(in(0, 255))};
-  }
-
- private:
-  std::mt19937 engine_;
-};
 
 // A frame with every parameter within its allowed range. Widths and heights are mostly modest and
 // now and then up to their limit. Thickness stays within a few tens of pixels: the walk covers a

@@ -1,0 +1,371 @@
+#include "tests/module/differential_case.h"
+
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+#include "tests/support/frames.h"
+#include "tests/support/image_compare.h"
+#include "tests/support/seeded_draw.h"
+
+namespace differential {
+namespace {
+
+using test_support::Draw;
+
+// Buffer sides: now and then tiny, mostly modest; the oracle is slow on large frames.
+int32_t Side(Draw& draw) {
+  const int64_t kind = draw.in(0, 9);
+  if (kind == 0) {
+    return static_cast<int32_t>(draw.in(1, 3));
+  }
+  if (kind <= 4) {
+    return static_cast<int32_t>(draw.in(1, 40));
+  }
+  return static_cast<int32_t>(draw.in(1, 160));
+}
+
+// A centre coordinate inside the frame, on its edge, or outside it.
+Fixed16 CentreCoordinate(Draw& draw, int32_t side) {
+  if (draw.oneIn(40)) {
+    return static_cast<Fixed16>(
+        draw.in(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  }
+  switch (draw.in(0, 5)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return draw.fixed(0, side);
+    case 4: {
+      const double edges[] = {0.0, -0.5, 0.5, double(side), side - 0.5, side + 0.5};
+      return test_support::Fx(draw.pick(edges));
+    }
+    default:
+      return draw.oneIn(2) ? draw.fixed(-3.0 * side - 40, -0.01)
+                           : draw.fixed(side + 0.01, 3.0 * side + 40);
+  }
+}
+
+// A diameter: exactly 0, below 0.01, small, about the frame, or beyond it; now and then one
+// no host should send, negative or the largest there is.
+Fixed16 Diameter(Draw& draw, int32_t side) {
+  if (draw.oneIn(40)) {
+    return draw.oneIn(2) ? draw.fixed(-2.0 * side, -0.01) : std::numeric_limits<int32_t>::max();
+  }
+  switch (draw.in(0, 9)) {
+    case 0:
+      return 0;
+    case 1:
+      return static_cast<Fixed16>(draw.in(1, 655));
+    case 2:
+    case 3:
+      return draw.fixed(0, 20);
+    case 9:
+      return draw.fixed(side, draw.oneIn(4) ? 2000 : 4.0 * side + 10);
+    default:
+      return draw.fixed(0, 2.0 * side + 4);
+  }
+}
+
+// A thickness from below 0.01 to hundreds; thick rings are rare, since the oracle visits every
+// pixel of every segment's band.
+Fixed16 Thickness(Draw& draw) {
+  switch (draw.in(0, 39)) {
+    case 0:
+      return static_cast<Fixed16>(draw.in(-655, 655));
+    case 1:
+      return draw.oneIn(2) ? draw.fixed(100, 400) : draw.fixed(1000 + 1.0 / 65536, 1001);
+    case 2:
+    case 3:
+      return draw.fixed(30, 100);
+    default:
+      break;
+  }
+  if (draw.oneIn(5)) {
+    return draw.fixed(0.01, 1);
+  }
+  const double whole[] = {1, 2, 3, 4, 5, 8};
+  return draw.oneIn(6) ? test_support::Fx(draw.pick(whole)) : draw.fixed(1, 30);
+}
+
+Fixed16 Softness(Draw& draw) {
+  switch (draw.in(0, 19)) {
+    case 0:
+    case 1:
+    case 2:
+      return 0;
+    case 3:
+    case 4:
+    case 5:
+      return 0x10000;
+    case 6:
+      return draw.oneIn(2) ? static_cast<Fixed16>(draw.in(-65536, -1))
+                           : static_cast<Fixed16>(draw.in(65537, 200000));
+    default:
+      return draw.fixed(0, 1);
+  }
+}
+
+// The checkbox word: only its low byte counts.
+int32_t CompositeWord(Draw& draw) {
+  const int32_t words[] = {0, 1, 0, 1, 0x100, 0x101, -1, 0x7f00, 0x80};
+  return draw.pick(words);
+}
+
+// A downsampling factor up to 1; now and then a negative one, which no host sends.
+HostRatio Scale(Draw& draw) {
+  if (draw.oneIn(50)) {
+    return HostRatio{-static_cast<int32_t>(draw.in(1, 4)), 4};
+  }
+  const HostRatio listed[] = {{1, 1},
+                              {1, 2},
+                              {1, 4},
+                              {3, 7},
+                              {2, 3},
+                              {1500000000, 3000000000u},
+                              {2147483647, 2147483647u},
+                              {2147483647, 4294967295u}};
+  if (draw.oneIn(2)) {
+    return draw.pick(listed);
+  }
+  const int64_t den = draw.in(1, 16);
+  return HostRatio{static_cast<int32_t>(draw.in(1, den)), static_cast<uint32_t>(den)};
+}
+
+// A pixel aspect ratio from 1/4 to 4, with the largest numerators and denominators above
+// 2^31; now and then one the effect refuses.
+HostRatio Aspect(Draw& draw) {
+  const HostRatio listed[] = {{1, 1},
+                              {2, 1},
+                              {1, 2},
+                              {4, 1},
+                              {1, 4},
+                              {3, 7},
+                              {7, 3},
+                              {2147483647, 2147483646u},
+                              {2147483646, 2147483647u},
+                              {1500000000, 3000000000u},
+                              {2147483647, 3000000000u},
+                              {2147483647, 536870912u},
+                              {1073741824, 4294967295u},
+                              {10, 11}};
+  const HostRatio refused[] = {{1, 5}, {0, 1}, {-1, 1}, {2147483647, 4294967295u}};
+  switch (draw.in(0, 29)) {
+    case 0:
+      return draw.pick(refused);
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return draw.pick(listed);
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return HostRatio{1, 1};
+    default: {
+      const int64_t num = draw.in(1, 1000);
+      const int64_t den = draw.in((num + 3) / 4, 4 * num);
+      return HostRatio{static_cast<int32_t>(num), static_cast<uint32_t>(den)};
+    }
+  }
+}
+
+int32_t Quality(Draw& draw) {
+  if (draw.oneIn(10)) {
+    const int32_t odd[] = {2, -1, 7, std::numeric_limits<int32_t>::min()};
+    return draw.pick(odd);
+  }
+  return static_cast<int32_t>(draw.in(0, 1));
+}
+
+int16_t Edge(Draw& draw, int64_t low, int64_t high) {
+  return static_cast<int16_t>(draw.in(low, high));
+}
+
+// Extent hints: the whole output, a part of it, empty, inverted, reaching before it or beyond.
+void Extent(Draw& draw, harness::FrameSetup& s) {
+  const int64_t w = s.outputWidth;
+  const int64_t h = s.outputHeight;
+  switch (draw.in(0, 9)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      s.wholeExtent = true;
+      return;
+    case 4:
+    case 5: {  // a part
+      const int16_t top = Edge(draw, 0, h);
+      const int16_t left = Edge(draw, 0, w);
+      s.extent = HostRect{top, left, Edge(draw, top, h), Edge(draw, left, w)};
+      break;
+    }
+    case 6: {  // empty or inverted
+      const int16_t top = Edge(draw, 0, h);
+      const int16_t left = Edge(draw, 0, w);
+      s.extent = draw.oneIn(2) ? HostRect{top, left, top, Edge(draw, left, w)}
+                               : HostRect{top, left, Edge(draw, -5, top), Edge(draw, -5, left)};
+      break;
+    }
+    case 7:
+    case 8:  // negative edges and beyond the buffer
+      s.extent = HostRect{Edge(draw, -100, 0), Edge(draw, -100, 0), Edge(draw, h, h + 200),
+                          Edge(draw, w, 32767)};
+      break;
+    default:  // anywhere at all
+      s.extent = HostRect{Edge(draw, -32768, 32767), Edge(draw, -32768, 32767),
+                          Edge(draw, -32768, 32767), Edge(draw, -32768, 32767)};
+      break;
+  }
+  s.wholeExtent = false;
+}
+
+std::string RatioText(HostRatio r) {
+  return std::to_string(r.num) + "/" + std::to_string(r.den);
+}
+
+std::string FixedText(Fixed16 value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value) / 65536.0);
+  return text;
+}
+
+std::string ColourText(Pixel8 p) {
+  return std::to_string(p.red) + "," + std::to_string(p.green) + "," + std::to_string(p.blue);
+}
+
+}  // namespace
+
+DifferentialCase MakeCase(uint32_t seed) {
+  Draw draw(seed);
+  DifferentialCase c;
+  c.seed = seed;
+  harness::FrameSetup& s = c.setup;
+  s.outputWidth = Side(draw);
+  s.outputHeight = Side(draw);
+  const bool sameSizes = !draw.oneIn(4);
+  s.inputWidth = sameSizes ? s.outputWidth : Side(draw);
+  s.inputHeight = sameSizes ? s.outputHeight : Side(draw);
+  s.params.centerX = CentreCoordinate(draw, s.outputWidth);
+  s.params.centerY = CentreCoordinate(draw, s.outputHeight);
+  s.params.width = Diameter(draw, s.outputWidth);
+  s.params.height = Diameter(draw, s.outputHeight);
+  s.params.thickness = Thickness(draw);
+  s.params.softness = Softness(draw);
+  s.params.inside = draw.colour();
+  s.params.outside = draw.colour();
+  s.params.composite = CompositeWord(draw);
+  s.scaleX = Scale(draw);
+  s.scaleY = Scale(draw);
+  if (s.params.thickness > (1000 << 16)) {
+    // Just thicker than the effect draws, kept at full resolution so that no factor brings
+    // it back into range: a drawn ring that thick takes the oracle seconds.
+    s.scaleX = s.scaleY = HostRatio{1, 1};
+  }
+  s.pixelAspect = Aspect(draw);
+  s.quality = Quality(draw);
+  Extent(draw, s);
+  s.bottomUp = draw.oneIn(3);
+  s.rowPaddingPixels = draw.oneIn(2) ? 0 : static_cast<int32_t>(draw.in(1, 3));
+  c.input = static_cast<InputKind>(draw.in(0, 2));
+  c.abort = draw.oneIn(6);
+  c.abortDraw = static_cast<uint32_t>(draw.in(0, 0x7fffffff));
+  const int32_t codes[] = {1, -1, 7, 0x7fffffff};
+  c.abortCode = draw.pick(codes);
+  return c;
+}
+
+std::vector<Pixel8> InputPixels(const DifferentialCase& c) {
+  const int32_t w = c.setup.inputWidth;
+  const int32_t h = c.setup.inputHeight;
+  switch (c.input) {
+    case InputKind::Patterned:
+      return test_support::PatternedInput(w, h);
+    case InputKind::Random: {
+      Draw draw(c.seed ^ 0x5eed5eedu);
+      std::vector<Pixel8> pixels;
+      for (int64_t i = 0; i < int64_t{w} * h; ++i) {
+        pixels.push_back(draw.colour());
+      }
+      return pixels;
+    }
+    case InputKind::Transparent:
+    default:
+      return std::vector<Pixel8>(static_cast<size_t>(w) * static_cast<size_t>(h), Pixel8{});
+  }
+}
+
+int AbortPoll(const DifferentialCase& c, int uninterruptedPolls) {
+  if (!c.abort || uninterruptedPolls <= 0) {
+    return 0;
+  }
+  return 1 + static_cast<int>(c.abortDraw % static_cast<uint32_t>(uninterruptedPolls));
+}
+
+std::string Describe(const DifferentialCase& c, int abortPoll) {
+  const harness::FrameSetup& s = c.setup;
+  const harness::FrameParams& p = s.params;
+  std::ostringstream text;
+  text << "seed " << c.seed << ": output " << s.outputWidth << "x" << s.outputHeight << ", input "
+       << s.inputWidth << "x" << s.inputHeight << " ("
+       << (c.input == InputKind::Patterned ? "patterned"
+           : c.input == InputKind::Random  ? "random pixels"
+                                           : "transparent")
+       << ")" << (s.bottomUp ? ", bottom-up" : "") << ", row padding " << s.rowPaddingPixels
+       << "; centre " << FixedText(p.centerX) << "," << FixedText(p.centerY) << " (raw "
+       << p.centerX << "," << p.centerY << "), width " << FixedText(p.width) << " (raw " << p.width
+       << "), height " << FixedText(p.height) << " (raw " << p.height << "), thickness "
+       << FixedText(p.thickness) << " (raw " << p.thickness << "), softness "
+       << FixedText(p.softness) << " (raw " << p.softness << "), inside "
+       << test_support::PixelText(p.inside) << ", outside " << test_support::PixelText(p.outside)
+       << " (a,r,g,b), composite word " << p.composite << "; scale " << RatioText(s.scaleX) << " x "
+       << RatioText(s.scaleY) << ", aspect " << RatioText(s.pixelAspect) << ", quality "
+       << s.quality << ", extent ";
+  if (s.wholeExtent) {
+    text << "whole";
+  } else {
+    text << s.extent.top << "," << s.extent.left << "," << s.extent.bottom << "," << s.extent.right;
+  }
+  if (abortPoll > 0) {
+    text << "; CheckAbort answers " << c.abortCode << " at poll " << abortPoll;
+  }
+  return text.str();
+}
+
+std::string RenderCommand(const DifferentialCase& c, int abortPoll) {
+  const harness::FrameSetup& s = c.setup;
+  const harness::FrameParams& p = s.params;
+  const bool composite = (static_cast<uint32_t>(p.composite) & 0xffu) != 0;
+  const bool inputMatters = composite && c.input != InputKind::Transparent;
+  const bool sameSizes = s.inputWidth == s.outputWidth && s.inputHeight == s.outputHeight;
+  auto within = [](Fixed16 value, int32_t high) { return value >= 0 && value <= (high << 16); };
+  if (abortPoll > 0 || inputMatters || !sameSizes || (s.quality != 0 && s.quality != 1) ||
+      !within(p.width, 2000) || !within(p.height, 2000) || !within(p.thickness, 1000) ||
+      !within(p.softness, 1)) {
+    return "";
+  }
+  std::ostringstream command;
+  command << "vorlane-render --size " << s.outputWidth << "x" << s.outputHeight
+          << " --center=" << FixedText(p.centerX) << "," << FixedText(p.centerY) << " --width "
+          << FixedText(p.width) << " --height " << FixedText(p.height) << " --thickness "
+          << FixedText(p.thickness) << " --softness " << FixedText(p.softness) << " --inside "
+          << ColourText(p.inside) << " --outside " << ColourText(p.outside)
+          << (composite ? " --composite" : "") << " --scale-x " << RatioText(s.scaleX)
+          << " --scale-y " << RatioText(s.scaleY) << " --aspect " << RatioText(s.pixelAspect)
+          << " --quality " << s.quality;
+  if (!s.wholeExtent) {
+    command << " --extent=" << s.extent.top << "," << s.extent.left << "," << s.extent.bottom << ","
+            << s.extent.right;
+  }
+  return command.str();
+}
+
+}  // namespace differential
