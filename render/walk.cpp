@@ -8,7 +8,6 @@ namespace {
 // not under a more opaque stored pixel, and a span's rest is skipped where it can change
 // nothing. The result is the plain rule's, pixel for pixel.
 struct MixOnlyWhenWritten {
-  static constexpr bool kSkipsUnseen = true;
   static bool Visit(const walk_engine::Walk& w, int32_t px, int32_t py, double distance) {
     // Every distance is >= 0, so the absolute value that ShadePixel takes changes nothing.
     const uint8_t alpha = ShadeAlpha(distance, w.profile);

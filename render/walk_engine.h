@@ -1,16 +1,15 @@
 // The segment walk, written once: the four orientations are compile-time tables
 // (walk_orientation.h), and Shading, a compile-time policy, says how a band pixel's distance
-// becomes a merged pixel. walk.cpp instantiates it for the module; walk_reference.cpp with the
-// plain shading that the tests hold the module's against.
+// becomes a merged pixel. walk.cpp instantiates it for the module.
 //
 // A Shading policy has
 //   static bool Visit(const Walk& w, int32_t px, int32_t py, double distance);
 // which shades a band pixel at that distance (>= 0), merges it when it is visible and lies in
-// the buffer, and returns whether it is visible; and
-//   static constexpr bool kSkipsUnseen;
-// which lets a span end early where the rest of it can change no byte and no column hit (past
-// a perpendicular distance beyond every visible pixel, or outside the buffer once its column is
-// hit), and settles a pixel past an end from its squared distance where its alpha can change
+// the buffer, and returns whether it is visible.
+//
+// A span ends early where the rest of it can change no byte and no column hit (past a
+// perpendicular distance beyond every visible pixel, or outside the buffer once its column is
+// hit), and a pixel past an end is settled from its squared distance where its alpha can change
 // nothing. The pixels skipped or settled are not shaded and ask the host for no square root.
 #pragma once
 
@@ -177,12 +176,10 @@ template <class O, class Shading, int kSide>
   const bool toB = !foot.notBeforeB;
   const double squareA = toA ? EndSquare(w, px, py, w.ax, w.ay) : 0;
   const double squareB = toB ? EndSquare(w, px, py, w.bx, w.by) : 0;
-  if (Shading::kSkipsUnseen) {
-    const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
-    const EndSettled settled = SettleEnd(w, px, py, nearest);
-    if (settled != EndSettled::No) {
-      return settled == EndSettled::Visible;
-    }
+  const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
+  const EndSettled settled = SettleEnd(w, px, py, nearest);
+  if (settled != EndSettled::No) {
+    return settled == EndSettled::Visible;
   }
   const double distanceA = toA ? std::fabs(w.sqrt(squareA)) : 0;
   const double distanceB = toB ? std::fabs(w.sqrt(squareB)) : 0;
@@ -197,12 +194,9 @@ template <class O, class Shading, int kSide>
 // perpendicular distance, which only grows along a span, is past every visible pixel (no pixel
 // is nearer an endpoint than the segment's line), or the column is hit and the rest lies outside
 // the buffer (kSign: the span's direction along N).
-template <class O, class Shading, int kSign>
+template <class O, int kSign>
 [[gnu::always_inline]] inline bool RestUnseen(const Walk& w, bool hit, bool columnOutside,
                                               int32_t r, double e) {
-  if (!Shading::kSkipsUnseen) {
-    return false;
-  }
   const bool restOutside = columnOutside || (kSign > 0 ? r >= w.minorExtent : r < 0);
   return (hit && restOutside) || PerpendicularDistance<O>(w, e) >= w.farBound;
 }
@@ -222,7 +216,7 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
     ++r;
     k += 1;
     const double e = centreOffset + k;
-    if (RestUnseen<O, Shading, +1>(w, hit, columnOutside, r, e)) {
+    if (RestUnseen<O, +1>(w, hit, columnOutside, r, e)) {
       break;
     }
     const bool visible = BandPixel<O, Shading, +1>(w, m, r, e);
@@ -236,7 +230,7 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
     --r;
     k += 1;
     const double e = centreOffset - k;
-    if (RestUnseen<O, Shading, -1>(w, hit, columnOutside, r, e)) {
+    if (RestUnseen<O, -1>(w, hit, columnOutside, r, e)) {
       break;
     }
     const bool visible = BandPixel<O, Shading, -1>(w, m, r, e);

@@ -11,6 +11,7 @@
 #include "render/render_frame.h"
 #include "render/ring.h"
 #include "render_test_support.h"
+#include "tests/oracle/oracle.h"
 #include "tests/support/resources.h"
 
 namespace {
@@ -79,7 +80,8 @@ Drawn Render(StandInHost& host) {
   return {result, host.outputImage().pixels, host.count(Service::CheckAbort)};
 }
 
-// The ring the render command should draw, drawn straight into a fresh frame's output.
+// The ring the render command should draw, drawn by the oracle straight into a fresh frame's
+// output.
 struct RingCall {
   HostRect clip;
   double cx, cy, width, height, thickness, softness;
@@ -89,8 +91,8 @@ Drawn DrawExpected(const FrameSetup& setup, const RingCall& ring) {
   StandInHost host;
   host.setFrame(setup);
   const int32_t result =
-      DrawRing(&host.inData(), ring.clip, ring.cx, ring.cy, ring.width, ring.height, kInside,
-               kOutside, ring.thickness, ring.softness, 0, &host.output());
+      oracle::DrawRing(&host.inData(), ring.clip, ring.cx, ring.cy, ring.width, ring.height,
+                       kInside, kOutside, ring.thickness, ring.softness, 0, &host.output());
   return {result, host.outputImage().pixels, host.count(Service::CheckAbort)};
 }
 

@@ -12,6 +12,7 @@
 #include "render/ring.h"
 #include "render/segment.h"
 #include "render_test_support.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST(DrawRing, ASmallRingIsOneDotAtTheCentre) {
     EXPECT_TRUE(SegmentsPerRingCheck(host.calls()).empty());  // no check after the dot
     if (c.result == 0) {
       TestBuffer expected(100, 100);
-      ASSERT_EQ(DrawSegment(&host.inData(), kWholeOutput, 50, 50, 50, 50, 1, kInside, kOutside, 8,
-                            kSoftness, 0, &expected.record),
+      ASSERT_EQ(oracle::DrawSegment(&host.inData(), kWholeOutput, 50, 50, 50, 50, 1, kInside,
+                                    kOutside, 8, kSoftness, 0, &expected.record),
                 0);
       EXPECT_GT(VisiblePixels(expected.pixels), 0);
       EXPECT_TRUE(SamePixels(host.outputImage().pixels, expected.pixels, 100));
@@ -189,8 +190,8 @@ TEST(DrawRing, TheFirstStepRunsFromTheRightmostPointAndIsMirroredFourWays) {
   };
   TestBuffer expected(100, 100);
   for (const Segment& s : firstStep) {
-    ASSERT_EQ(DrawSegment(&host.inData(), kWholeOutput, s.x0, s.y0, s.x1, s.y1, 1, kInside,
-                          kOutside, 8, kSoftness, 0, &expected.record),
+    ASSERT_EQ(oracle::DrawSegment(&host.inData(), kWholeOutput, s.x0, s.y0, s.x1, s.y1, 1, kInside,
+                                  kOutside, 8, kSoftness, 0, &expected.record),
               0);
   }
   EXPECT_TRUE(SamePixels(host.outputImage().pixels, expected.pixels, 100));

@@ -11,6 +11,7 @@
 #include "render/segment.h"
 #include "render/walk.h"
 #include "render_test_support.h"
+#include "tests/oracle/oracle.h"
 #include "tests/support/resources.h"
 
 namespace {
@@ -172,8 +173,8 @@ TEST_F(DrawSegmentTest, WalksTheClippedSegmentFromAInItsOrientation) {
     ASSERT_EQ(draw(c.p0, c.p1), 0) << c.name;
     TestBuffer expected(kWidth, kHeight);
     ASSERT_EQ(
-        WalkSegment(&host_.inData(), host_.multiplyTable(), c.a.x, c.a.y, c.b.x, c.b.y, 1, kInside,
-                    kOutside, kThickness, kSoftness, 0, &expected.record, c.orientation),
+        oracle::Walk(&host_.inData(), host_.multiplyTable(), c.a.x, c.a.y, c.b.x, c.b.y, 1, kInside,
+                     kOutside, kThickness, kSoftness, 0, &expected.record, c.orientation),
         0);
     const harness::Image drawn = host_.outputImage();
     EXPECT_GT(VisiblePixels(drawn.pixels), 0) << c.name;

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "host/records.h"
-#include "mathutil/round.h"
-#include "render/shading.h"
 #include "render/walk.h"
-#include "render/walk_reference.h"
+#include "tests/oracle/oracle.h"
 #include "tests/unit/multiply_tables.h"
 
 namespace {
@@ -144,12 +142,13 @@ int32_t Draw(WalkHost& host, Canvas& canvas, const Segment& s, const Stroke& str
                      canvas.buffer(), s.orientation);
 }
 
-// What a zeroed pixel becomes when shaded once at this distance.
-Pixel8 ShadedOnce(double distance, const RingProfile& profile) {
+// What a zeroed pixel becomes when shaded once at this distance, by the oracle's shading.
+Pixel8 ShadedOnce(double distance, const oracle::Profile& profile) {
   Pixel8 pixel{0, 0, 0, 0};
-  const PixelShade shade = ShadePixel(distance, profile);
+  const oracle::Shade shade = oracle::ShadeDistance(distance, profile);
   if (shade.alpha != 0) {
-    MergePixel(&pixel, shade.alpha, shade.mix, kInside, kOutside, 0, RoundedMultiplyTable().data());
+    oracle::Merge(&pixel, shade.alpha, shade.mix, kInside, kOutside, 0,
+                  RoundedMultiplyTable().data());
   }
   return pixel;
 }
@@ -175,7 +174,7 @@ bool MajorIsX(SegmentOrientation o) {
 // stepped from the start column to each column, the perpendicular distance where the foot
 // point lies on the segment, the nearer endpoint's distance where it does not.
 Pixel8 PlainBandPixel(const Segment& s, const Stroke& stroke, double aspect, int32_t x, int32_t r) {
-  const int32_t c0 = RoundDouble(s.ax);
+  const int32_t c0 = oracle::RoundHalfUp(s.ax);
   double y = s.ay;
   double slope = 0;
   if (s.ax != s.bx) {
@@ -192,7 +191,7 @@ Pixel8 PlainBandPixel(const Segment& s, const Stroke& stroke, double aspect, int
                                   (s.ay - s.by) * (s.ay - s.by));
   const double ux = length == 0 ? 0 : std::fabs((1 / length) * aspect * (s.ax - s.bx));
   const double uy = length == 0 ? 0 : std::fabs((1 / length) * (s.ay - s.by));
-  const int32_t yi = RoundDouble(y);
+  const int32_t yi = oracle::RoundHalfUp(y);
   const double e = (yi - y) + (r - yi);
   const double d = std::fabs(e) * ux;
   const double ox = d * uy * (1 / aspect);
@@ -210,7 +209,7 @@ Pixel8 PlainBandPixel(const Segment& s, const Stroke& stroke, double aspect, int
                : notBeforeB               ? to(s.ax, s.ay)
                                           : to(s.bx, s.by);
   }
-  return ShadedOnce(distance, MakeRingProfile(stroke.thickness, stroke.softness));
+  return ShadedOnce(distance, oracle::MakeProfile(stroke.thickness, stroke.softness));
 }
 
 TEST(WalkSegment, WorkedExampleDistances) {
@@ -221,7 +220,7 @@ TEST(WalkSegment, WorkedExampleDistances) {
   Canvas canvas(16, 10);
   const Stroke stroke{1, 1.0, 0.0};
   ASSERT_EQ(Draw(host, canvas, {XMajorLeft, 10.3, 5.2, 2.1, 1.0}, stroke), 0);
-  const RingProfile profile = MakeRingProfile(1.0, 0.0);
+  const oracle::Profile profile = oracle::MakeProfile(1.0, 0.0);
   struct Expected {
     int32_t x, y;
     double distance;
@@ -294,7 +293,7 @@ TEST(WalkSegment, YMajorDistancesStretchX) {
       {left, 6, 10, 1.6278820596},  {left, 4, 10, 1.9993413147},  {left, 3, 1, 1.1180339887},
       {left, 4, 2, 1.6476656437},
   };
-  const RingProfile profile = MakeRingProfile(3.0, 1.0);
+  const oracle::Profile profile = oracle::MakeProfile(3.0, 1.0);
   for (const Case& c : cases) {
     SCOPED_TRACE("orientation " + std::to_string(c.segment.orientation) + ", pixel (" +
                  std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
@@ -308,17 +307,17 @@ TEST(WalkSegment, YMajorDistancesStretchX) {
 // A point A = B = (5.2, 10.3) at thickness 1: every pixel lies off both ends, so each pixel
 // the rules visit takes the host's square root once or, where it fails both endpoint tests,
 // twice. Columns 5, 6, 7 (pass 1, 7 without a hit) and 4 (pass 2, no hit) visit rows 10, 11,
-// 12 and 9 each: 6 roots per column, 1 for the length at set-up, as the plain walk asks. The
+// 12 and 9 each: 6 roots per column, 1 for the length at set-up, as the oracle asks. The
 // module's walk asks only where the answer can change a byte: the length and the three visible
 // pixels, (5, 10) past B alone, (6, 10) and (5, 11) past both ends; the bytes are the same.
 TEST(WalkSegment, EndpointDistancesTakeTheHostSquareRoot) {
   const Segment point{XMajorLeft, 5.2, 10.3, 5.2, 10.3};
   WalkHost plainHost;
   Canvas plain(12, 14);
-  ASSERT_EQ(WalkSegmentReference(&plainHost.in, RoundedMultiplyTable().data(), point.ax, point.ay,
-                                 point.bx, point.by, 1, kInside, kOutside, 1.0, 0.5, 0,
-                                 plain.buffer(), point.orientation),
-            0);
+  ASSERT_EQ(
+      oracle::Walk(&plainHost.in, RoundedMultiplyTable().data(), point.ax, point.ay, point.bx,
+                   point.by, 1, kInside, kOutside, 1.0, 0.5, 0, plain.buffer(), point.orientation),
+      0);
   EXPECT_EQ(counters.sqrtCalls, 25);
   EXPECT_EQ(counters.abortCalls, 4);
 
@@ -468,7 +467,7 @@ TEST(WalkSegment, DraftRowsFollowThickness) {
     Canvas canvas(16, 16);
     ASSERT_EQ(Draw(host, canvas, s, {0, c.thickness, 0.5}), 0);
     EXPECT_EQ(counters.abortCalls, 2);
-    const Pixel8 shade = ShadedOnce(0, MakeRingProfile(c.thickness, 0.5));
+    const Pixel8 shade = ShadedOnce(0, oracle::MakeProfile(c.thickness, 0.5));
     for (int32_t y = 0; y < 16; ++y) {
       for (int32_t x = 0; x < 16; ++x) {
         const int32_t major = majorIsX ? x : y;

@@ -1,8 +1,8 @@
-// The fast walk against the plain reference walk: over seeded random segments in every
-// orientation and both modes, the two must leave the same bytes in the buffer and its margins,
-// poll for an abort as often and return the same answer. The fast walk may skip pixels that can
-// change nothing, so its square roots must be among the reference's, asked in the same order
-// with the same answers. A failure prints the case that reproduces it.
+// The module's walk against the oracle's, which shares no code with it: over seeded random
+// segments in every orientation and both modes, the two must leave the same bytes in the buffer
+// and its margins, poll for an abort as often and return the same answer. The module's walk may
+// skip pixels that can change nothing, so its square roots must be among the oracle's, asked in
+// the same order with the same answers. A failure prints the case that reproduces it.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "host/records.h"
-#include "render/segment.h"
 #include "render/walk.h"
-#include "render/walk_reference.h"
+#include "tests/oracle/oracle.h"
 #include "tests/support/bits.h"
 #include "tests/unit/multiply_tables.h"
 
@@ -126,6 +125,15 @@ struct Store {
   PixelBuffer record{};
 };
 
+// The oracle's walk with the module's argument types.
+int32_t OracleWalk(const HostInData* in, const uint8_t* table, double ax, double ay, double bx,
+                   double by, int32_t quality, Pixel8 inside, Pixel8 outside, double thickness,
+                   double softness, int32_t writeMode, PixelBuffer* target,
+                   SegmentOrientation orientation) {
+  return oracle::Walk(in, table, ax, ay, bx, by, quality, inside, outside, thickness, softness,
+                      writeMode, target, orientation);
+}
+
 struct Outcome {
   int32_t result;
   HostTrace trace;
@@ -194,8 +202,8 @@ WalkCase RandomCase(std::mt19937& random) {
       break;
   }
   // A and B ordered for the orientation, as the segment's drawing orders them.
-  const SegmentDirection direction = ChooseOrientation(x1 - x0, y1 - y0);
-  c.orientation = direction.orientation;
+  const oracle::Oriented direction = oracle::ChooseOrientation(x1 - x0, y1 - y0);
+  c.orientation = static_cast<SegmentOrientation>(direction.orientation);
   c.ax = direction.startsAtP1 ? x1 : x0;
   c.ay = direction.startsAtP1 ? y1 : y0;
   c.bx = direction.startsAtP1 ? x0 : x1;
@@ -231,38 +239,38 @@ WalkCase RandomCase(std::mt19937& random) {
   return c;
 }
 
-// Square roots asked for by the fast walks and by the reference walks compared so far.
+// Square roots asked for by the module's walks and by the oracle's compared so far.
 struct RootTally {
   size_t fast = 0;
-  size_t reference = 0;
+  size_t oracle = 0;
 };
 
 testing::AssertionResult SameWalk(const WalkCase& c, RootTally& tally) {
   const Outcome fast = Run(c, WalkSegment);
-  const Outcome reference = Run(c, WalkSegmentReference);
+  const Outcome expected = Run(c, OracleWalk);
   tally.fast += fast.trace.roots.size();
-  tally.reference += reference.trace.roots.size();
+  tally.oracle += expected.trace.roots.size();
   const char* differs = nullptr;
-  if (fast.result != reference.result) {
+  if (fast.result != expected.result) {
     differs = "the result";
-  } else if (fast.trace.abortCalls != reference.trace.abortCalls) {
+  } else if (fast.trace.abortCalls != expected.trace.abortCalls) {
     differs = "the abort polls";
-  } else if (fast.bytes != reference.bytes) {
+  } else if (fast.bytes != expected.bytes) {
     differs = "the buffer's bytes";
-  } else if (!IsSubsequence(fast.trace.roots, reference.trace.roots)) {
+  } else if (!IsSubsequence(fast.trace.roots, expected.trace.roots)) {
     differs = "the square roots asked for";
   }
   if (differs == nullptr) {
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure()
-         << differs << " differ (result " << fast.result << " vs " << reference.result << ", "
-         << fast.trace.roots.size() << " vs " << reference.trace.roots.size() << " roots, "
-         << fast.trace.abortCalls << " vs " << reference.trace.abortCalls
+         << differs << " differ (result " << fast.result << " vs " << expected.result << ", "
+         << fast.trace.roots.size() << " vs " << expected.trace.roots.size() << " roots, "
+         << fast.trace.abortCalls << " vs " << expected.trace.abortCalls
          << " polls) for: " << Describe(c);
 }
 
-TEST(FastWalk, MatchesTheReferenceOverSeededSegments) {
+TEST(FastWalk, MatchesTheOracleOverSeededSegments) {
   std::mt19937 random(kSeed);
   const int cases = CaseCount();
   int orientations[4] = {0, 0, 0, 0};
@@ -275,7 +283,7 @@ TEST(FastWalk, MatchesTheReferenceOverSeededSegments) {
     ASSERT_TRUE(SameWalk(c, roots)) << "case " << i << " of seed " << kSeed;
   }
   // The skipping is in force: most segments reach past the buffer or far from their band.
-  EXPECT_LT(roots.fast * 2, roots.reference);
+  EXPECT_LT(roots.fast * 2, roots.oracle);
   // The seed reaches every orientation in both modes.
   for (int count : orientations) {
     EXPECT_GT(count, cases / 10);
@@ -285,7 +293,7 @@ TEST(FastWalk, MatchesTheReferenceOverSeededSegments) {
 }
 
 // Walks that run far: long segments and a thick band over a large buffer, fewer of them.
-TEST(FastWalk, MatchesTheReferenceOnLongThickSegments) {
+TEST(FastWalk, MatchesTheOracleOnLongThickSegments) {
   std::mt19937 random(kSeed + 1);
   RootTally roots;
   for (int i = 0; i < 40; ++i) {
@@ -296,8 +304,8 @@ TEST(FastWalk, MatchesTheReferenceOnLongThickSegments) {
     const double y0 = Uniform(random, -20, c.height + 20);
     const double x1 = Uniform(random, -20, c.width + 20);
     const double y1 = Uniform(random, -20, c.height + 20);
-    const SegmentDirection drawn = ChooseOrientation(x1 - x0, y1 - y0);
-    c.orientation = drawn.orientation;
+    const oracle::Oriented drawn = oracle::ChooseOrientation(x1 - x0, y1 - y0);
+    c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
     c.ax = drawn.startsAtP1 ? x1 : x0;
     c.ay = drawn.startsAtP1 ? y1 : y0;
     c.bx = drawn.startsAtP1 ? x0 : x1;
