@@ -92,12 +92,16 @@ pid_t Spawn(const ScratchDir& dir, Launch& launch, posix_spawn_file_actions_t* a
   return pid;
 }
 
+void Decode(int wstatus, ToolResult* result) {
+  result->status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result->signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+}
+
 void Collect(pid_t pid, ToolResult* result) {
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
-  result->status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result->signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  Decode(wstatus, result);
 }
 
 // A pseudo-terminal's two ends: the program writes to `follower`, the test reads `leader`.
@@ -136,8 +140,7 @@ std::string DrainTerminal(int leader, pid_t pid, ToolResult* result) {
     }
     int wstatus = 0;
     if (waitpid(pid, &wstatus, WNOHANG) == pid) {
-      result->status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-      result->signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+      Decode(wstatus, result);
       ended = true;  // one more round takes what is still buffered
     }
   }
@@ -204,9 +207,20 @@ RunningTool::~RunningTool() {
   }
 }
 
+bool RunningTool::ended() {
+  if (!ended_ && waitpid(pid_, &wstatus_, WNOHANG) == pid_) {
+    ended_ = true;
+  }
+  return ended_;
+}
+
 ToolResult RunningTool::wait() {
   ToolResult result;
-  Collect(pid_, &result);
+  if (ended_) {
+    Decode(wstatus_, &result);
+  } else {
+    Collect(pid_, &result);
+  }
   waited_ = true;
   result.out = Slurp(outPath_);
   result.err = Slurp(errPath_);

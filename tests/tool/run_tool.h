@@ -54,12 +54,16 @@ class RunningTool {
   RunningTool& operator=(const RunningTool&) = delete;
 
   pid_t pid() const { return pid_; }
+  // Whether it has ended already; wait() then collects at once.
+  bool ended();
   ToolResult wait();
 
  private:
   std::string outPath_, errPath_;
   pid_t pid_ = -1;
   bool waited_ = false;
+  bool ended_ = false;
+  int wstatus_ = 0;
 };
 
 // The bytes of a file; empty when it cannot be read.
