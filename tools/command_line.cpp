@@ -1,11 +1,13 @@
 #include "tools/command_line.h"
 
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
 #include <sstream>
 
-#include "tools/flag_values.h"
+#include "tools/help_text.h"
 
 namespace {
 
@@ -15,74 +17,131 @@ struct FlagTexts {
   std::map<std::string, std::string> scalars;  // by flag: --width, --height, ...
   std::string size, center, inside, outside;
   std::string input, scaleX, scaleY, aspect, quality, extent, out, frames, time;
+  std::string start, jobs, compression, worker;
   std::vector<std::string> animate;
   bool composite = false;
   bool about = false;
+  bool quiet = false;
+  bool version = false;
+  bool help = false;
 };
 
-constexpr const char* kDescription =
-    "Renders frames of the Vorlane module through the stand-in host and writes them as RGBA "
-    "PNG files.";
+constexpr int kMaxJobs = 256;
 
-constexpr const char* kFooter =
-    "Without -o a frame is written to vorlane.png in the current directory (nothing with "
-    "--time or --about). Give negative values joined to their flag: --center=-5,3. Quote "
-    "#RRGGBB colours from the shell: --inside='#befab9'.";
+// Declares each flag to CLI11 and its line to the help together, so that the two cannot part.
+// A flag given twice takes its last value, as GNU tools do.
+class Declarations {
+ public:
+  explicit Declarations(CLI::App& app) : app_(app) {}
 
-void DeclareFlags(CLI::App& app, FlagTexts& t) {
-  app.add_option("--size", t.size,
-                 "Frame buffers' size as the host hands them over, already downsampled "
-                 "(default 100x100; the input's size with --input)")
-      ->type_name("WxH");
-  app.add_option("--center", t.center, "Ring centre in pixels of the buffers (default 50,50)")
-      ->type_name("X,Y");
-  const harness::FrameParams defaults;
-  for (const RingScalar& scalar : RingScalars()) {
-    if (std::string(scalar.flag) != "--center") {
-      std::ostringstream help;
-      help << scalar.label << ", " << scalar.accepts << " (default "
-           << Fixed16ToDouble(defaults.*scalar.field) << ")";
-      app.add_option(scalar.flag, t.scalars[scalar.flag], help.str())->type_name("N");
-    }
+  void section(const char* title) { help_.push_back({"", "", title}); }
+  void option(const char* names, const char* value, const std::string& text, std::string& into) {
+    app_.add_option(names, into)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    help_.push_back({Shown(names), value, text});
   }
-  app.add_option("--inside", t.inside, "Inside colour (default 190,250,185)")
-      ->type_name("R,G,B|#RRGGBB");
-  app.add_option("--outside", t.outside, "Outside colour (default 25,25,150)")
-      ->type_name("R,G,B|#RRGGBB");
-  app.add_flag("--composite", t.composite, "Composite the ring over the input layer");
-  app.add_option("--input", t.input,
-                 "Input layer, a PNG that sets the frame's size (default transparent black)")
-      ->type_name("PNG");
-  app.add_option("--scale-x", t.scaleX, "Horizontal downsampling factor (default 1/1)")
-      ->type_name("N/D");
-  app.add_option("--scale-y", t.scaleY, "Vertical downsampling factor (default 1/1)")
-      ->type_name("N/D");
-  app.add_option("--aspect", t.aspect, "Pixel aspect ratio (default 1/1)")->type_name("N/D");
-  app.add_option("--quality", t.quality, "Render quality: 1 high, 0 draft (default 1)")
-      ->type_name("0|1");
-  app.add_option("--extent", t.extent, "Extent hint (default the whole output)")
-      ->type_name("TOP,LEFT,BOTTOM,RIGHT");
-  app.add_option("-o,--out", t.out,
-                 "Output PNG (default vorlane.png); with --frames a name with one %d or %0Nd")
-      ->type_name("PNG");
-  app.add_flag("--about", t.about, "Print the about text");
-  app.add_option("--frames", t.frames, "Render a sequence of N frames")->type_name("N");
-  app.add_option("--animate", t.animate,
-                 "With --frames, move NAME (width, height, thickness, softness, center-x, "
-                 "center-y) from FROM on the first frame to TO on the last; repeatable")
-      ->type_name("NAME=FROM:TO")
-      ->allow_extra_args(false);
-  app.add_option("--time", t.time,
-                 "Render N times after one warm-up and print the render's median and "
-                 "minimum milliseconds; writes a file only with -o")
-      ->type_name("N");
+  // Each occurrence adds a value.
+  void repeated(const char* names, const char* value, const std::string& text,
+                std::vector<std::string>& into) {
+    app_.add_option(names, into)->allow_extra_args(false);
+    help_.push_back({Shown(names), value, text});
+  }
+  void flag(const char* names, const std::string& text, bool& into) {
+    app_.add_flag(names, into);
+    help_.push_back({Shown(names), "", text});
+  }
+  // For the renderer's own worker processes; not in the help.
+  void hidden(const char* names, std::string& into) {
+    app_.add_option(names, into)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  const std::vector<HelpEntry>& help() const { return help_; }
+
+ private:
+  static std::string Shown(const char* names) {
+    std::string shown = names;
+    if (const auto comma = shown.find(','); comma != std::string::npos) {
+      shown.insert(comma + 1, " ");
+    }
+    return shown;
+  }
+  CLI::App& app_;
+  std::vector<HelpEntry> help_;
+};
+
+std::string WithDefault(const std::string& text, Fixed16 value) {
+  std::ostringstream line;
+  line << text << " (default " << Fixed16ToDouble(value) << ")";
+  return line.str();
+}
+
+void DeclareFlags(Declarations& d, FlagTexts& t) {
+  const harness::FrameParams defaults;
+  d.section("The ring");
+  d.option("--center", "X,Y",
+           "centre in frame pixels, not scaled (default the middle: 50,50 at 100x100)", t.center);
+  d.option("--width", "N",
+           WithDefault("diameter across of the band's centre line, 0 to 2000", defaults.width),
+           t.scalars["--width"]);
+  d.option("--height", "N",
+           WithDefault("diameter down of the band's centre line, 0 to 2000", defaults.height),
+           t.scalars["--height"]);
+  d.option("--thickness", "N",
+           WithDefault("band thickness, 0 to 1000: alpha is half at N/2 out", defaults.thickness),
+           t.scalars["--thickness"]);
+  d.option("--softness", "N",
+           WithDefault("widens the band's fade beyond its thickness, 0 to 1", defaults.softness),
+           t.scalars["--softness"]);
+  d.option("--inside", "COLOUR", "colour on the band's centre line (default 190,250,185)",
+           t.inside);
+  d.option("--outside", "COLOUR", "colour at both edges of the band (default 25,25,150)",
+           t.outside);
+
+  d.section("The frame");
+  d.option("--size", "WxH", "frame size in pixels (default 100x100, or the size of --input)",
+           t.size);
+  d.option("--input", "FILE",
+           "PNG layer under the ring, sets the frame size; - reads standard input", t.input);
+  d.flag("--composite", "draw over the input layer (default: the ring alone, on transparency)",
+         t.composite);
+  d.option("--scale-x", "N/D", "the frame is N/D of full resolution across (default 1/1)",
+           t.scaleX);
+  d.option("--scale-y", "N/D", "the frame is N/D of full resolution down (default 1/1)", t.scaleY);
+  d.option("--aspect", "N/D", "pixel aspect ratio, a pixel's width over height (default 1/1)",
+           t.aspect);
+  d.option("--quality", "0|1", "1 full; 0 draft: flat colour, no soft edges (default 1)",
+           t.quality);
+  d.option("--extent", "T,L,B,R",
+           "the part the host needs, a hint: drawing may reach past (default all)", t.extent);
+
+  d.section("Sequences");
+  d.option("--frames", "N", "render N frames, named by -o with %d or %0Nd (say f%03d.png)",
+           t.frames);
+  d.repeated("--animate", "NAME=FROM:TO",
+             "move NAME from FROM on the first frame to TO on the last; once per NAME", t.animate);
+  d.option("--start", "N", "the number in the first frame's file name (default 0)", t.start);
+  d.option("--jobs", "N",
+           "frames rendered at once, in worker processes (default the cores, " +
+               std::to_string(AvailableCores()) + ")",
+           t.jobs);
+  d.flag("--quiet", "no progress line and no summary", t.quiet);
+
+  d.section("Output");
+  d.option("-o,--out", "FILE", "the PNG to write (default vorlane.png); - writes standard output",
+           t.out);
+  d.option("--compression", "0-9",
+           "PNG compression level: 1 fastest (default), 9 smallest; same pixels", t.compression);
+  d.option("--time", "N", "render N times more, print the median and fastest render in ms", t.time);
+  d.flag("--about", "print the effect's about text", t.about);
+  d.flag("--version", "print the versions and the path of the module", t.version);
+  d.flag("-h,--help", "print this help", t.help);
+  d.hidden("--worker", t.worker);
 }
 
 bool Given(const CLI::App& app, const char* flag) {
   return app.count(flag) > 0;
 }
 
-void ApplyRingFlags(const CLI::App& app, const FlagTexts& t, harness::FrameParams* params) {
+void ApplyRingFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* options) {
+  harness::FrameParams* params = &options->setup.params;
   for (const auto& [flag, text] : t.scalars) {
     if (Given(app, flag.c_str())) {
       const RingScalar& scalar = *FindRingScalarByFlag(flag);
@@ -91,6 +150,7 @@ void ApplyRingFlags(const CLI::App& app, const FlagTexts& t, harness::FrameParam
   }
   if (Given(app, "--center")) {
     ParseCenter(t.center, params);
+    options->centerGiven = true;
   }
   if (Given(app, "--inside")) {
     params->inside = ParseColour("--inside", t.inside);
@@ -104,29 +164,14 @@ void ApplyRingFlags(const CLI::App& app, const FlagTexts& t, harness::FrameParam
 void ApplyFrameFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* options) {
   harness::FrameSetup& setup = options->setup;
   if (Given(app, "--input")) {
-    try {
-      options->input = ReadPngRgba(t.input);
-    } catch (const PngError& error) {
-      throw FlagError("--input", error.what(),
-                      "a readable PNG image of at most 32767 pixels a side and 16777216 in all");
+    if (t.input.empty()) {
+      throw FlagError("--input", "the file name is empty", "a PNG file, or - for standard input");
     }
+    options->input = t.input;
   }
-  FrameSize size{100, 100};
   if (Given(app, "--size")) {
-    size = ParseFrameSize("--size", t.size);
+    options->size = ParseFrameSize("--size", t.size);
   }
-  if (options->input) {
-    const RgbaImage& input = *options->input;
-    if (Given(app, "--size") && (size.width != input.width || size.height != input.height)) {
-      throw FlagError("--size",
-                      "\"" + t.size + "\" disagrees with --input " + t.input + ", which is " +
-                          std::to_string(input.width) + "x" + std::to_string(input.height),
-                      "the input's own size, or no --size with --input");
-    }
-    size = {input.width, input.height};
-  }
-  setup.outputWidth = setup.inputWidth = size.width;
-  setup.outputHeight = setup.inputHeight = size.height;
   if (Given(app, "--scale-x")) {
     setup.scaleX = ParseRatio("--scale-x", t.scaleX);
   }
@@ -143,6 +188,20 @@ void ApplyFrameFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* opt
     setup.wholeExtent = false;
     setup.extent = ParseRect("--extent", t.extent);
   }
+}
+
+WorkerShare ParseWorkerShare(const std::string& text) {
+  const auto slash = text.find('/');
+  const std::string accepts = "I/J with 0 <= I < J <= " + std::to_string(kMaxJobs);
+  if (slash == std::string::npos) {
+    throw FlagError("--worker", "\"" + text + "\" is not a share", accepts);
+  }
+  WorkerShare share;
+  share.count =
+      static_cast<int>(ParseWholeNumber("--worker", text.substr(slash + 1), 1, kMaxJobs, accepts));
+  share.index = static_cast<int>(
+      ParseWholeNumber("--worker", text.substr(0, slash), 0, share.count - 1, accepts));
+  return share;
 }
 
 void ApplySequenceFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* options) {
@@ -170,13 +229,35 @@ void ApplySequenceFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* 
   if (!options->animations.empty() && !Given(app, "--frames")) {
     throw FlagError("--animate", "needs --frames", "NAME=FROM:TO together with --frames N");
   }
+  if (Given(app, "--start")) {
+    options->firstNumber = static_cast<int>(
+        ParseWholeNumber("--start", t.start, 0, 1000000000, "a whole number from 0 to 1000000000"));
+  }
+  options->jobs = AvailableCores();
+  if (Given(app, "--jobs")) {
+    options->jobs = static_cast<int>(ParseWholeNumber(
+        "--jobs", t.jobs, 1, kMaxJobs, "a whole number from 1 to " + std::to_string(kMaxJobs)));
+  }
+  options->quiet = t.quiet;
+  if (Given(app, "--worker")) {
+    options->worker = ParseWorkerShare(t.worker);
+  }
 }
 
 void ApplyOutputFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* options) {
   options->about = t.about;
+  options->version = t.version;
+  if (Given(app, "--compression")) {
+    options->compressionLevel = static_cast<int>(
+        ParseWholeNumber("--compression", t.compression, 0, 9, "a whole number from 0 to 9"));
+  }
   if (Given(app, "--time")) {
     if (Given(app, "--frames")) {
       throw FlagError("--time", "times a single frame", "N without --frames");
+    }
+    if (Given(app, "-o") && t.out == "-") {
+      throw FlagError("--time", "prints its times on standard output, where -o - puts the frame",
+                      "N with -o FILE or without -o");
     }
     options->timeRuns = static_cast<int>(
         ParseWholeNumber("--time", t.time, 1, 100000, "a whole number from 1 to 100000"));
@@ -184,6 +265,10 @@ void ApplyOutputFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* op
   if (Given(app, "--frames")) {
     if (!Given(app, "-o")) {
       throw FlagError("--out", "a sequence needs a name for its frames",
+                      "a file name with exactly one %d or %0Nd (N from 1 to 9)");
+    }
+    if (t.out == "-") {
+      throw FlagError("--out", "a sequence cannot go to standard output",
                       "a file name with exactly one %d or %0Nd (N from 1 to 9)");
     }
     options->sequenceNames = ParseFrameNamePattern("--out", t.out);
@@ -194,6 +279,9 @@ void ApplyOutputFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* op
       throw FlagError("--out", "\"" + t.out + "\" has a % but only a sequence numbers its frames",
                       "a file name without %, or %d or %0Nd together with --frames");
     }
+    if (t.out.empty()) {
+      throw FlagError("--out", "the file name is empty", "a file name, or - for standard output");
+    }
     options->out = t.out;
   } else if (options->timeRuns == 0) {
     options->out = "vorlane.png";
@@ -202,21 +290,33 @@ void ApplyOutputFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* op
 
 }  // namespace
 
+int AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) {
+    return 1;
+  }
+  return std::max(1, std::min(kMaxJobs, CPU_COUNT(&set)));
+}
+
 int ParseCommandLine(int argc, char** argv, RenderOptions* options) {
-  CLI::App app(kDescription, "vorlane-render");
-  app.footer(kFooter);
+  CLI::App app("", "vorlane-render");
+  app.set_help_flag();  // the help is ours, within 100 columns
   FlagTexts texts;
-  DeclareFlags(app, texts);
+  Declarations declarations(app);
+  DeclareFlags(declarations, texts);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
   } catch (const CLI::ParseError& error) {
     std::cerr << "vorlane-render: " << error.what() << "; see --help\n";
     return 2;
   }
+  if (texts.help) {
+    std::cout << HelpText(declarations.help());
+    return 0;
+  }
   try {
-    ApplyRingFlags(app, texts, &options->setup.params);
+    ApplyRingFlags(app, texts, options);
     ApplyFrameFlags(app, texts, options);
     ApplySequenceFlags(app, texts, options);
     ApplyOutputFlags(app, texts, options);

@@ -1,15 +1,13 @@
 #include "tools/png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "tools/flag_values.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -23,6 +21,12 @@ struct PngSession {
   char message[256] = {};
 };
 
+// The undecoded bytes still to hand to libpng.
+struct ByteSource {
+  const uint8_t* next;
+  size_t left;
+};
+
 extern "C" void RecordPngError(png_structp png, png_const_charp text) {
   auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
   std::snprintf(session->message, sizeof session->message, "%s", text);
@@ -31,12 +35,23 @@ extern "C" void RecordPngError(png_structp png, png_const_charp text) {
 
 extern "C" void IgnorePngWarning(png_structp, png_const_charp) {}
 
+extern "C" void ReadFromBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+  if (length > source->left) {
+    png_error(png, "file ends early");
+  }
+  std::memcpy(data, source->next, length);
+  source->next += length;
+  source->left -= length;
+}
+
 // Reads the header and sets up the conversion to 8-bit RGBA. False on a libpng error.
-bool ReadPngHeader(PngSession* session, FILE* file, png_uint_32* width, png_uint_32* height) {
+bool ReadPngHeader(PngSession* session, ByteSource* source, png_uint_32* width,
+                   png_uint_32* height) {
   if (setjmp(png_jmpbuf(session->png))) {
     return false;
   }
-  png_init_io(session->png, file);
+  png_set_read_fn(session->png, source, ReadFromBytes);
   png_set_sig_bytes(session->png, 8);
   png_read_info(session->png, session->info);
   const png_byte colorType = png_get_color_type(session->png, session->info);
@@ -65,11 +80,18 @@ bool ReadPngRows(PngSession* session, png_bytepp rows) {
 }
 
 bool WritePngRows(PngSession* session, FILE* file, png_uint_32 width, png_uint_32 height,
-                  png_bytepp rows) {
+                  int compressionLevel, png_bytepp rows) {
   if (setjmp(png_jmpbuf(session->png))) {
     return false;
   }
   png_init_io(session->png, file);
+  png_set_compression_level(session->png, compressionLevel);
+  // libpng's default tries all five row filters on every row, which costs more than the fast
+  // levels' compression itself; one filter (Sub) costs little and loses a few per cent.
+  if (compressionLevel <= 3) {
+    png_set_filter(session->png, PNG_FILTER_TYPE_BASE,
+                   compressionLevel == 0 ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+  }
   png_set_IHDR(session->png, session->info, width, height, 8, PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(session->png, session->info);
@@ -77,11 +99,6 @@ bool WritePngRows(PngSession* session, FILE* file, png_uint_32 width, png_uint_3
   png_write_end(session->png, nullptr);
   return true;
 }
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 std::vector<png_bytep> RowPointers(uint8_t* data, int32_t width, int32_t height) {
   std::vector<png_bytep> rows(height);
@@ -91,21 +108,57 @@ std::vector<png_bytep> RowPointers(uint8_t* data, int32_t width, int32_t height)
   return rows;
 }
 
-std::string Reason(int error) {
-  return std::strerror(error);
+// The encoder's own failure, or an empty text.
+std::string EncodePng(FILE* file, const RgbaImage& image, int compressionLevel) {
+  PngSession session;
+  session.png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, RecordPngError, IgnorePngWarning);
+  session.info = session.png ? png_create_info_struct(session.png) : nullptr;
+  // libpng takes non-const rows but only reads them when it writes without transformations.
+  std::vector<png_bytep> rows =
+      RowPointers(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height);
+  std::string failure;
+  if (session.info == nullptr) {
+    failure = "out of memory";
+  } else if (!WritePngRows(&session, file, image.width, image.height, compressionLevel,
+                           rows.data())) {
+    failure = session.message;
+  }
+  png_destroy_write_struct(&session.png, &session.info);
+  return failure;
 }
 
 }  // namespace
 
-RgbaImage ReadPngRgba(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    throw PngError("cannot open " + path + " (" + Reason(errno) + ")");
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  const bool standardInput = path == "-";
+  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    throw FileError("cannot open " + path + " (" + std::strerror(errno) + ")");
   }
-  png_byte signature[8] = {};
-  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-    throw PngError(path + " is not a PNG file");
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
   }
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (!standardInput) {
+    std::fclose(file);
+  }
+  if (failed) {
+    throw FileError("cannot read " + (standardInput ? std::string("standard input") : path) + " (" +
+                    std::strerror(error) + ")");
+  }
+  return bytes;
+}
+
+RgbaImage DecodePngRgba(const std::vector<uint8_t>& bytes, const std::string& name) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    throw FileError(name + " is not a PNG file");
+  }
+  ByteSource source{bytes.data() + 8, bytes.size() - 8};
   PngSession session;
   session.png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, RecordPngError, IgnorePngWarning);
@@ -115,19 +168,19 @@ RgbaImage ReadPngRgba(const std::string& path) {
     ~Release() { png_destroy_read_struct(&session.png, &session.info, nullptr); }
   } release{session};
   if (session.info == nullptr) {
-    throw PngError("cannot read " + path + " (out of memory)");
+    throw FileError("cannot read " + name + " (out of memory)");
   }
   png_uint_32 width = 0;
   png_uint_32 height = 0;
-  if (!ReadPngHeader(&session, file.get(), &width, &height)) {
-    throw PngError(path + " is damaged (" + session.message + ")");
+  if (!ReadPngHeader(&session, &source, &width, &height)) {
+    throw FileError(name + " is damaged (" + session.message + ")");
   }
   if (const std::string problem = FrameSizeProblem(width, height); !problem.empty()) {
-    throw PngError(path + " is " + std::to_string(width) + "x" + std::to_string(height) +
-                   ", which " + problem);
+    throw FileError(name + " is " + std::to_string(width) + "x" + std::to_string(height) +
+                    ", which " + problem);
   }
   if (png_get_rowbytes(session.png, session.info) != size_t{width} * 4) {
-    throw PngError(path + " did not convert to 8-bit RGBA");
+    throw FileError(name + " did not convert to 8-bit RGBA");
   }
   RgbaImage image;
   image.width = static_cast<int32_t>(width);
@@ -135,52 +188,11 @@ RgbaImage ReadPngRgba(const std::string& path) {
   image.rgba.resize(size_t{width} * height * 4);
   std::vector<png_bytep> rows = RowPointers(image.rgba.data(), image.width, image.height);
   if (!ReadPngRows(&session, rows.data())) {
-    throw PngError(path + " is damaged or truncated (" + session.message + ")");
+    throw FileError(name + " is damaged or truncated (" + session.message + ")");
   }
   return image;
 }
 
-void WritePngRgba(const std::string& path, const RgbaImage& image) {
-  std::string temporary = path + ".tmpXXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    throw PngError("cannot write " + path + " (" + Reason(errno) + ")");
-  }
-  // mkstemp makes the file private; give it the permissions a plain create would.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-
-  std::string failure;
-  File file(fdopen(fd, "wb"));
-  if (!file) {
-    failure = Reason(errno);
-    close(fd);
-  } else {
-    PngSession session;
-    session.png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, RecordPngError, IgnorePngWarning);
-    session.info = session.png ? png_create_info_struct(session.png) : nullptr;
-    std::vector<uint8_t> pixels = image.rgba;  // libpng takes non-const rows
-    std::vector<png_bytep> rows = RowPointers(pixels.data(), image.width, image.height);
-    if (session.info == nullptr) {
-      failure = "out of memory";
-    } else if (!WritePngRows(&session, file.get(), image.width, image.height, rows.data())) {
-      failure = session.message;
-    }
-    png_destroy_write_struct(&session.png, &session.info);
-    if (std::fflush(file.get()) != 0 && failure.empty()) {
-      failure = Reason(errno);
-    }
-    if (std::fclose(file.release()) != 0 && failure.empty()) {
-      failure = Reason(errno);
-    }
-  }
-  if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    failure = Reason(errno);
-  }
-  if (!failure.empty()) {
-    std::remove(temporary.c_str());
-    throw PngError("cannot write " + path + " (" + failure + ")");
-  }
+void WritePngRgba(const std::string& path, const RgbaImage& image, int compressionLevel) {
+  WriteOutputFile(path, [&](FILE* file) { return EncodePng(file, image, compressionLevel); });
 }

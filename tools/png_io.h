@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/file_error.h"
 
 struct RgbaImage {
   int32_t width = 0;
@@ -12,18 +13,18 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;  // width × height × 4 bytes
 };
 
-// A file that could not be read or written; the message says which and why.
-class PngError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The whole content of a file, or of standard input for "-". Throws FileError.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
-// Reads a PNG of any colour type and bit depth as 8-bit RGBA: palettes and low bit depths
+// Decodes a PNG of any colour type and bit depth as 8-bit RGBA: palettes and low bit depths
 // expanded, 16-bit channels cut to their high byte, grey copied to red, green and blue, and
 // alpha added as 255 where the file has none. Images of a size that FrameSizeProblem objects to
-// are refused before their pixels are decoded.
-RgbaImage ReadPngRgba(const std::string& path);
+// are refused before their pixels are decoded. `name` names the file in a FileError.
+RgbaImage DecodePngRgba(const std::vector<uint8_t>& bytes, const std::string& name);
 
-// Writes the image through a temporary file in the same directory, renamed into place when
-// complete, so a failure leaves neither a partial file nor the temporary one behind.
-void WritePngRgba(const std::string& path, const RgbaImage& image);
+// zlib's levels: 0 stores, 1 is the fastest that compresses, 9 the smallest.
+constexpr int kFastestCompression = 1;
+
+// Writes the image as an 8-bit RGBA PNG to `path` (see WriteOutputFile: "-" is standard
+// output). The compression level changes the file's size and time, never its pixels.
+void WritePngRgba(const std::string& path, const RgbaImage& image, int compressionLevel);

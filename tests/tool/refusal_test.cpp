@@ -1,6 +1,9 @@
-// Values vorlane-render refuses: each ends with exit status 2, one line on standard error that
-// names the flag, and no file written.
+// What vorlane-render refuses: each ends with its exit status (2 for a command line that is
+// wrong, 1 for an input, output or module that fails), one line on standard error that names the
+// flag, and no file written.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +18,13 @@ using test_support::PngLayout;
 using test_support::Rgba;
 using test_support::WritePng;
 
+// The exit statuses: the command line itself is wrong; doing what it asks failed.
+constexpr int kUsage = 2;
+constexpr int kFailed = 1;
+
 struct RefusalCase {
   const char* name;
+  int status;
   std::vector<std::string> args;
   const char* flag;         // the flag the message must name
   const char* detail = "";  // and what else it must say
@@ -43,15 +51,21 @@ class Refusal : public testing::TestWithParam<RefusalCase> {
         << bytes.substr(0, bytes.size() / 2);
     std::ofstream(dir_.file("text.png")) << "not a picture\n";
     std::filesystem::create_directory(dir_.file("taken.png"));
+    std::filesystem::create_directory(dir_.file("locked"));
+    std::filesystem::permissions(dir_.file("locked"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
   }
   ScratchDir dir_;
 };
 
-TEST_P(Refusal, ExitsTwoWithOneLineNamingTheFlagAndWritesNothing) {
+TEST_P(Refusal, EndsWithItsStatusAndOneLineNamingTheFlagAndWritesNothing) {
   const RefusalCase& c = GetParam();
+  if (std::string(c.detail) == "Permission denied" && geteuid() == 0) {
+    GTEST_SKIP() << "root is not bound by permissions";
+  }
   const auto before = dir_.list();
   const ToolResult result = RunTool(dir_, c.args);
-  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(result.status, c.status) << result.err;
   ASSERT_FALSE(result.err.empty());
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   EXPECT_NE(result.err.find(c.flag), std::string::npos) << result.err;
@@ -63,66 +77,112 @@ TEST_P(Refusal, ExitsTwoWithOneLineNamingTheFlagAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,
     testing::Values(
-        RefusalCase{"ThicknessAboveRange", {"--thickness=1000.5"}, "--thickness"},
-        RefusalCase{"NegativeSoftness", {"--softness=-0.1"}, "--softness"},
-        RefusalCase{"MalformedWidth", {"--width=5x"}, "--width"},
-        RefusalCase{"NonFiniteHeight", {"--height=inf"}, "--height"},
-        RefusalCase{"CentreWithOneCoordinate", {"--center=5"}, "--center"},
-        RefusalCase{"ColourChannelAbove255", {"--inside=12,300,4"}, "--inside"},
-        RefusalCase{"MalformedHexColour", {"--outside=#12345g"}, "--outside"},
-        RefusalCase{"ZeroSize", {"--size=0x10"}, "--size"},
-        RefusalCase{"SideBeyondSixteenBits", {"--size=32768x10"}, "--size"},
-        RefusalCase{"AbsurdPixelCount", {"--size=20000x20000"}, "--size"},
-        RefusalCase{"SizeDisagreeingWithInput", {"--input=good.png", "--size=50x50"}, "--size"},
-        RefusalCase{"TruncatedInput", {"--input=truncated.png"}, "--input"},
-        RefusalCase{"InputThatIsNotAPng", {"--input=text.png"}, "--input"},
-        RefusalCase{"MissingInput", {"--input=absent.png"}, "--input"},
+        RefusalCase{"ThicknessAboveRange", kUsage, {"--thickness=1000.5"}, "--thickness"},
+        RefusalCase{"NegativeSoftness", kUsage, {"--softness=-0.1"}, "--softness"},
+        RefusalCase{"MalformedWidth", kUsage, {"--width=5x"}, "--width"},
+        RefusalCase{"NonFiniteHeight", kUsage, {"--height=inf"}, "--height"},
+        RefusalCase{"CentreWithOneCoordinate", kUsage, {"--center=5"}, "--center"},
+        RefusalCase{"ColourChannelAbove255", kUsage, {"--inside=12,300,4"}, "--inside"},
+        RefusalCase{"MalformedHexColour", kUsage, {"--outside=#12345g"}, "--outside"},
+        RefusalCase{"ZeroSize", kUsage, {"--size=0x10"}, "--size"},
+        RefusalCase{"SideBeyondSixteenBits", kUsage, {"--size=32768x10"}, "--size"},
+        RefusalCase{"AbsurdPixelCount", kUsage, {"--size=20000x20000"}, "--size"},
         RefusalCase{
-            "InputHeaderChecksumWrong", {BAD_PNG("bad_crc_ihdr.png")}, "--input", "CRC error"},
-        RefusalCase{"InputZeroPixelsWide", {BAD_PNG("zero_width.png")}, "--input", "is damaged"},
+            "SizeDisagreeingWithInput", kUsage, {"--input=good.png", "--size=50x50"}, "--size"},
+        RefusalCase{"TruncatedInput", kFailed, {"--input=truncated.png"}, "--input"},
+        RefusalCase{"InputThatIsNotAPng", kFailed, {"--input=text.png"}, "--input"},
+        RefusalCase{"MissingInput", kFailed, {"--input=absent.png"}, "--input"},
+        RefusalCase{"InputHeaderChecksumWrong",
+                    kFailed,
+                    {BAD_PNG("bad_crc_ihdr.png")},
+                    "--input",
+                    "CRC error"},
+        RefusalCase{
+            "InputZeroPixelsWide", kFailed, {BAD_PNG("zero_width.png")}, "--input", "is damaged"},
         RefusalCase{"InputClaimingTooLongASide",
+                    kFailed,
                     {BAD_PNG("claims_100000x100000.png")},
                     "--input",
                     "is 100000x100000, which has a side beyond 32767 pixels"},
         RefusalCase{"InputOnePixelTooWide",
+                    kFailed,
                     {BAD_PNG("claims_32768x1.png")},
                     "--input",
                     "is 32768x1, which has a side beyond 32767 pixels"},
         RefusalCase{"InputWithTooManyPixels",
+                    kFailed,
                     {BAD_PNG("claims_4097x4096.png")},
                     "--input",
                     "is 4097x4096, which is 16781312 pixels"},
         RefusalCase{"InputCutOffInImageData",
+                    kFailed,
                     {BAD_PNG("truncated_idat.png")},
                     "--input",
                     "is damaged or truncated"},
         RefusalCase{"InputWithScrambledImageData",
+                    kFailed,
                     {BAD_PNG("corrupt_idat.png")},
                     "--input",
                     "is damaged or truncated"},
         RefusalCase{"InputWithGarbageAfterSignature",
+                    kFailed,
                     {BAD_PNG("garbage_after_signature.png")},
                     "--input",
                     "is damaged"},
-        RefusalCase{"ZeroDenominator", {"--scale-x=1/0"}, "--scale-x"},
-        RefusalCase{"NegativeAspect", {"--aspect=-1/2"}, "--aspect"},
-        RefusalCase{"QualityTwo", {"--quality=2"}, "--quality"},
-        RefusalCase{"ExtentWithThreeEdges", {"--extent=1,2,3"}, "--extent"},
-        RefusalCase{"OutputInMissingDirectory", {"-o", "missing/out.png"}, "--out"},
-        RefusalCase{"OutputOverADirectory", {"-o", "taken.png"}, "--out"},
-        RefusalCase{"StrayPercentInSequence", {"--frames=3", "-o", "seq_%s.png"}, "--out"},
-        RefusalCase{"TwoFrameNumbers", {"--frames=3", "-o", "a%d_%d.png"}, "--out"},
-        RefusalCase{"SequenceWithoutNumber", {"--frames=3", "-o", "plain.png"}, "--out"},
-        RefusalCase{"PercentInStillFrame", {"-o", "100%.png"}, "--out"},
-        RefusalCase{"NoFrames", {"--frames=0"}, "--frames"},
+        RefusalCase{"ZeroDenominator", kUsage, {"--scale-x=1/0"}, "--scale-x"},
+        RefusalCase{"NegativeAspect", kUsage, {"--aspect=-1/2"}, "--aspect"},
+        RefusalCase{"QualityTwo", kUsage, {"--quality=2"}, "--quality"},
+        RefusalCase{"ExtentWithThreeEdges", kUsage, {"--extent=1,2,3"}, "--extent"},
+        RefusalCase{"OutputInMissingDirectory", kFailed, {"-o", "missing/out.png"}, "--out"},
+        RefusalCase{
+            "OutputOverADirectory", kFailed, {"-o", "taken.png"}, "--out", "is a directory"},
+        RefusalCase{"OutputIsTheCurrentDirectory", kFailed, {"-o", "."}, "--out", "is a directory"},
+        RefusalCase{
+            "OutputIsAFolderWithASlash", kFailed, {"-o", "taken.png/"}, "--out", "is a directory"},
+        RefusalCase{
+            "OutputOnAFullDisk", kFailed, {"-o", "/dev/full"}, "--out", "No space left on device"},
+        // Every worker fails alike; the message is said once.
+        RefusalCase{"SequenceInMissingDirectory",
+                    kFailed,
+                    {"--frames=4", "--jobs=2", "-o", "missing/f%d.png"},
+                    "--out",
+                    "No such file or directory"},
+        RefusalCase{"SequenceToStandardOutput",
+                    kUsage,
+                    {"--frames=3", "-o", "-"},
+                    "--out",
+                    "standard output"},
+        RefusalCase{"TimesToStandardOutputBesideTheFrame",
+                    kUsage,
+                    {"--time=3", "-o", "-"},
+                    "--time",
+                    "standard output"},
+        RefusalCase{"NoJobs", kUsage, {"--frames=3", "--jobs=0", "-o", "%d.png"}, "--jobs"},
+        RefusalCase{
+            "NegativeStart", kUsage, {"--frames=3", "--start=-1", "-o", "%d.png"}, "--start"},
+        RefusalCase{"CompressionLevelTen", kUsage, {"--compression=10"}, "--compression"},
+        RefusalCase{"FlagWithoutItsValue", kUsage, {"--width"}, "--width"},
+        RefusalCase{"StrayPercentInSequence", kUsage, {"--frames=3", "-o", "seq_%s.png"}, "--out"},
+        RefusalCase{"TwoFrameNumbers", kUsage, {"--frames=3", "-o", "a%d_%d.png"}, "--out"},
+        RefusalCase{"SequenceWithoutNumber", kUsage, {"--frames=3", "-o", "plain.png"}, "--out"},
+        RefusalCase{"PercentInStillFrame", kUsage, {"-o", "100%.png"}, "--out"},
+        RefusalCase{"NoFrames", kUsage, {"--frames=0"}, "--frames"},
         RefusalCase{"UnknownAnimatedName",
+                    kUsage,
                     {"--frames=2", "--animate=depth=1:2", "-o", "%d.png"},
                     "--animate"},
         RefusalCase{"AnimationBeyondRange",
+                    kUsage,
                     {"--frames=2", "--animate=softness=0:2", "-o", "%d.png"},
                     "--animate"},
-        RefusalCase{"AnimationWithoutFrames", {"--animate=width=1:2"}, "--animate"},
-        RefusalCase{"UnknownFlag", {"--colour=1,2,3"}, "--colour"}),
+        RefusalCase{"AnimationWithoutFrames", kUsage, {"--animate=width=1:2"}, "--animate"},
+        RefusalCase{"UnknownFlag", kUsage, {"--colour=1,2,3"}, "--colour"},
+        // Seen only from an account that permissions bind: root writes anywhere.
+        RefusalCase{"OutputInAReadOnlyDirectory",
+                    kFailed,
+                    {"-o", "locked/out.png"},
+                    "--out",
+                    "Permission denied"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

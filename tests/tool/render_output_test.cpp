@@ -166,7 +166,11 @@ TEST(RenderOutput, SequenceNumbersItsFramesAndMovesTheAnimatedParameter) {
   const ToolResult result =
       RunTool(dir, {"--frames=3", "--animate=width=20:60", "-o", "seq_%03d.png"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");  // no progress line when standard error is not a terminal
+  // No progress line when standard error is not a terminal: the summary alone.
+  EXPECT_EQ(result.err.rfind("wrote 3 frames, seq_000.png to seq_002.png, in ", 0), 0u)
+      << result.err;
+  EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
   ASSERT_EQ(dir.list(), (Names{"seq_000.png", "seq_001.png", "seq_002.png"}));
   for (int frame = 0; frame < 3; ++frame) {
     const auto png = ReadPng(dir.file("seq_00" + std::to_string(frame) + ".png"));

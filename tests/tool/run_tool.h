@@ -1,6 +1,8 @@
 // Runs vorlane-render as a separate process in a scratch directory of its own.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -24,14 +26,47 @@ class ScratchDir {
   std::string path_;
 };
 
+// Where the program's standard streams go, beyond the defaults: standard input empty,
+// standard output and error captured.
+struct Streams {
+  std::string input;             // a file to read standard input from
+  std::string output;            // a file to send standard output to instead of capturing it
+  bool errorOnTerminal = false;  // standard error on a pseudo-terminal, captured from it
+};
+
 struct ToolResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended it, when one did
   std::string out;
   std::string err;
 };
 
-// Runs the program with `args` in `dir`, standard input empty, environment as ours plus `env`.
+// Runs the program with `args` in `dir`, environment as ours plus `env`.
 ToolResult RunTool(const ScratchDir& dir, const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env = {});
+                   const std::map<std::string, std::string>& env = {}, const Streams& streams = {});
+
+// A run going on in the background; Wait() collects it.
+class RunningTool {
+ public:
+  RunningTool(const ScratchDir& dir, const std::vector<std::string>& args);
+  ~RunningTool();
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Whether it has ended already; wait() then collects at once.
+  bool ended();
+  ToolResult wait();
+
+ private:
+  std::string outPath_, errPath_;
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  bool ended_ = false;
+  int wstatus_ = 0;
+};
+
+// The bytes of a file; empty when it cannot be read.
+std::string Slurp(const std::string& path);
 
 }  // namespace tool_test

@@ -1,0 +1,17 @@
+// A sequence rendered by worker processes: each is this program run again with the same
+// command line and a share of the frames (--worker=I/J), so each loads its own stand-in host
+// and module, as a host renders on one thread per module. The frames come out with the same
+// bytes as from one process. Workers report each written frame on their standard output; the
+// first one to fail ends the others, and its message and status become the run's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/progress_report.h"
+
+// Runs `workers` workers of the command line `argv` and returns the run's exit status.
+// `standardInput` is handed to each worker's standard input (the input PNG when it came from
+// there), so that every worker reads the same bytes.
+int RunWorkers(char** argv, int workers, const std::vector<uint8_t>& standardInput,
+               ProgressReport* progress);
