@@ -6,8 +6,12 @@ namespace {
 
 // The worker tells, from the generation counter that the page shares with it, whether a change
 // newer than the frame being rendered has arrived. It never blocks.
-EM_JS(int, NewerChangeWaiting, (),
-      { return Module.newerChangeWaiting != = undefined && Module.newerChangeWaiting() ? 1 : 0; });
+// (JavaScript inside: kept from the C++ formatter.)
+// clang-format off
+EM_JS(int, NewerChangeWaiting, (), {
+  return Module.newerChangeWaiting !== undefined && Module.newerChangeWaiting() ? 1 : 0;
+});
+// clang-format on
 
 // One host per program, so its own CheckAbort can live here.
 CheckAbortFn gHostCheckAbort = nullptr;
