@@ -102,7 +102,7 @@
     const words = flags.map(([key, value]) => (value === "" ? `--${key}` : shellWord(`--${key}=${value}`)));
     commandText.textContent = ["vorlane-render", ...words].join(" ");
     const sample = flags.find(([key, value]) => key === "input" && !userImageInUse(value));
-    document.getElementById("sample-download").hidden = !sample;
+    document.getElementById("sample-download-note").hidden = !sample;
   }
 
   function userImageInUse(name) {
@@ -143,6 +143,9 @@
   function draw(reply) {
     canvas.width = reply.width;
     canvas.height = reply.height;
+    // Small frames shown at a whole zoom, so that their pixels stay square and sharp.
+    const zoom = Math.max(1, Math.min(8, Math.floor(Math.min(640 / reply.width, 480 / reply.height))));
+    canvas.style.width = `${reply.width * zoom}px`;
     const pixels = new ImageData(new Uint8ClampedArray(reply.rgba.buffer.slice(0)), reply.width, reply.height);
     canvas.getContext("2d").putImageData(pixels, 0, 0);
     canvas.classList.remove("refused");

@@ -5,7 +5,7 @@ import { after, before, describe, test } from "node:test";
 import { kCorpusCases, kSeededCases } from "./frame_cases.mjs";
 import {
   firstDifference, nativeFrame, nativeRefusal, openPage, pageFrame, samplePng, settled, startSession,
-} from "./browser_session.mjs";
+} from "../support/browser_session.mjs";
 
 let session;
 before(async () => {

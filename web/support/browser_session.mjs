@@ -1,6 +1,6 @@
-// What the browser tests share: the built page served on the loopback by the plain static server,
-// Debian's chromium driven headless by playwright-core, and vorlane-render (the Linux build) for
-// the frames the page must match byte for byte.
+// What the browser test and the page's tools share: the built page served on the loopback by
+// the plain static server, Debian's chromium driven headless by playwright-core, and
+// vorlane-render (the Linux build) for the frames the page must match byte for byte.
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
