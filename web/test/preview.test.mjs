@@ -1,7 +1,10 @@
 // The preview page in Debian's chromium against vorlane-render: every frame byte for byte, the
 // controls, the abort of a stale render, and refusals.
 import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
+import pngjs from "pngjs";
 import { kCorpusCases, kSeededCases } from "./frame_cases.mjs";
 import {
   firstDifference, nativeFrame, nativeRefusal, openPage, pageFrame, samplePng, settled, startSession,
@@ -117,6 +120,24 @@ test("a change during a long render stops it, and the last change's frame is dra
   await page.close();
   const last = long.map(([key, value]) => [key, key === "softness" ? "0" : value]);
   assert.equal(firstDifference(frame, nativeFrame(session, last)), null);
+});
+
+test("composite over the user's own PNG, grey with alpha, as vorlane-render reads it", { timeout: 60000 }, async () => {
+  // pngjs writes the file, filtering each row as it sees fit; the page decodes it itself.
+  const image = new pngjs.PNG({ width: 53, height: 37 });
+  for (let i = 0; i < image.data.length; i += 4) {
+    const x = (i / 4) % 53, y = Math.floor(i / 4 / 53);
+    image.data.set([(x * 5) & 255, (y * 7) & 255, (x * y) & 255, (x + 3 * y) % 3 ? 255 : 90], i);
+  }
+  const path = join(session.work, "own-grey-alpha.png");
+  writeFileSync(path, pngjs.PNG.sync.write(image, { colorType: 4 }));
+  const flags = [["center", "20,15"], ["width", "30"], ["height", "20"], ["thickness", "6"], ["composite", ""]];
+  const { page } = await openPage(session, flags);
+  await page.locator("#own-image").setInputFiles(path);
+  await page.waitForFunction(() => /--input=own-grey-alpha\.png/.test(window.vorlaneStatus.command || ""));
+  const frame = await pageFrame(page);
+  await page.close();
+  assert.equal(firstDifference(frame, nativeFrame(session, [...flags, ["input", path]])), null);
 });
 
 describe("an out-of-range value in the query string is refused, not drawn", () => {
