@@ -12,8 +12,14 @@
 #pragma GCC diagnostic ignored "-Wmain"
 #endif
 
-VORLANE_EXPORT int32_t main(int32_t command, HostInData* in, HostOutData* out, ParamSlot** params,
-                            PixelBuffer* output, void* extra) {
+// The module exports its entry point as main. A program that links it in statically has a main
+// of its own (the WebAssembly preview) and names it otherwise; the host reaches it by pointer.
+#ifndef VORLANE_ENTRY_NAME
+#define VORLANE_ENTRY_NAME main
+#endif
+
+VORLANE_EXPORT int32_t VORLANE_ENTRY_NAME(int32_t command, HostInData* in, HostOutData* out,
+                                          ParamSlot** params, PixelBuffer* output, void* extra) {
   (void)extra;  // no handler reads it
   // Compared unsigned: a command negative as a signed number has no handler.
   switch (static_cast<uint32_t>(command)) {

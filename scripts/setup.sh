@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs, only when missing, everything both builds and both test suites need on a fresh
-# Debian machine, and prepares Wine's prefix without a display. Safe to run again.
+# Debian machine, and prepares Wine's prefix without a display. Safe to run again. The preview
+# page needs emscripten and chromium from Debian and playwright-core from the npm registry, at
+# the version web/package-lock.json pins.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386
   libgtest-dev:i386 googletest libmpfr-dev:i386 libpng-dev:i386 libcli11-dev
   libbenchmark-dev:i386 libcairo2-dev:i386 valgrind clang libclang-rt-14-dev
+  emscripten chromium
 )
+# Node.js and npm from Debian only where the machine has none of its own.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -32,4 +38,11 @@ export WINEDEBUG=-all
 if [ ! -f "${WINEPREFIX:-$HOME/.wine}/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver -w || true
+fi
+
+# The browser test's packages, as the lock file pins them, whenever the lock file is newer than
+# what is installed.
+installed=web/node_modules/.package-lock.json
+if [ ! -f "$installed" ] || [ web/package-lock.json -nt "$installed" ]; then
+  npm ci --prefix web --no-audit --no-fund --loglevel=error
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both 32-bit targets and runs every test: Linux natively, the
 # Windows build under Wine, and the Linux build again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, after a short run of the render fuzz target.
+# UndefinedBehaviorSanitizer, after a short run of the render fuzz target; then the preview page,
+# compiled to WebAssembly, in a headless browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,4 +34,9 @@ for preset in linux-i686 windows-i686 linux-i686-asan; do
   [ "$preset" = windows-i686 ] && retry=(--repeat until-pass:2)
   ctest --preset "$preset" "${retry[@]}" || status=1
 done
+
+# The preview page in headless chromium against vorlane-render of the Linux build.
+echo "== tests: browser preview"
+{ bash scripts/preview.sh --build-only >/dev/null && (cd web && node --test test/*.test.mjs); } ||
+  status=1
 exit $status

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the preview page (the module compiled to WebAssembly with emscripten) and serves it on
+# the loopback at a port from VORLANE_PREVIEW_PORT (default 8765), printing the address.
+#   bash scripts/preview.sh               build, then serve until stopped
+#   bash scripts/preview.sh --build-only  build, then print the folder to serve as the last line
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -gt 1 ] || { [ $# -eq 1 ] && [ "$1" != --build-only ]; }; then
+  echo "usage: bash scripts/preview.sh [--build-only]" >&2
+  exit 2
+fi
+
+# Debian's emscripten runs its optimiser under Node, which must find Debian's Node modules.
+export NODE_PATH=/usr/share/nodejs
+cmake --preset wasm >/dev/null
+cmake --build --preset wasm >&2
+site="$PWD/build/wasm/site"
+
+if [ "${1:-}" = --build-only ]; then
+  echo "$site"
+  exit 0
+fi
+exec node web/serve.mjs "$site" "${VORLANE_PREVIEW_PORT:-8765}"

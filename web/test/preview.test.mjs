@@ -1,0 +1,161 @@
+// The preview page in Debian's chromium against vorlane-render: every frame byte for byte, the
+// controls, the abort of a stale render, and refusals.
+import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import pngjs from "pngjs";
+import { kCorpusCases, kSeededCases } from "./frame_cases.mjs";
+import {
+  firstDifference, nativeFrame, nativeRefusal, openPage, pageFrame, samplePng, settled, startSession,
+} from "../support/browser_session.mjs";
+
+let session;
+before(async () => {
+  session = await startSession();
+});
+after(async () => {
+  await session.close();
+});
+
+function sizeOf(flags) {
+  return flags.find(([key]) => key === "size")[1].split("x").map(Number);
+}
+
+// The page's frame for the flags, and vorlane-render's, over the page's sample image in
+// composite mode.
+async function bothFrames(flags) {
+  const { page, status } = await openPage(session, flags);
+  try {
+    assert.equal(status.state, "drawn", `the page did not draw: ${status.message}`);
+    const frame = await pageFrame(page);
+    let native = flags;
+    if (flags.some(([key]) => key === "composite")) {
+      const [width, height] = sizeOf(flags);
+      native = [...flags, ["input", await samplePng(session, page, width, height)]];
+    }
+    return { page, frame, native: nativeFrame(session, native), status };
+  } catch (error) {
+    await page.close();
+    throw error;
+  }
+}
+
+async function assertSameAsRenderer(flags) {
+  const { page, frame, native } = await bothFrames(flags);
+  await page.close();
+  assert.ok(frame.isUint8Array, "window.vorlaneFrame.rgba is a Uint8Array");
+  assert.equal(firstDifference(frame, native), null);
+}
+
+describe("frames are byte-identical to vorlane-render's", () => {
+  for (const [name, flags] of [...kCorpusCases, ...kSeededCases]) {
+    test(name, { timeout: 60000 }, () => assertSameAsRenderer(flags));
+  }
+});
+
+test("the page's command is the frame's flags, with the sample image named", { timeout: 60000 }, async () => {
+  const flags = [["size", "97x61"], ["center", "48.5,30.25"], ["inside", "#e67828"], ["composite", ""]];
+  const { page, status } = await openPage(session, flags);
+  await page.close();
+  assert.equal(status.command,
+    "vorlane-render --size=97x61 --center=48.5,30.25 '--inside=#e67828' --composite --input=vorlane-sample-97x61.png");
+});
+
+test("without a centre the page centres the ring in the frame", { timeout: 60000 }, async () => {
+  const { page, frame, status } = await bothFrames([["size", "97x60"], ["thickness", "5"]]);
+  await page.close();
+  assert.match(status.command, /--center=48\.5,30(\s|$)/);
+  assert.equal(firstDifference(frame, nativeFrame(session, [["size", "97x60"], ["center", "48.5,30"], ["thickness", "5"]])), null);
+});
+
+test("dragging on the canvas moves the centre", { timeout: 60000 }, async () => {
+  const flags = [["size", "160x120"], ["center", "20,20"], ["width", "60"], ["height", "40"]];
+  const { page } = await openPage(session, flags);
+  const box = await page.locator("#frame").boundingBox();
+  const at = (x, y) => [box.x + ((x + 0.5) * box.width) / 160, box.y + ((y + 0.5) * box.height) / 120];
+  await page.mouse.move(...at(70, 50));
+  await page.mouse.down();
+  await page.mouse.move(...at(90, 60), { steps: 4 });
+  await page.mouse.move(...at(110, 80), { steps: 4 });
+  await page.mouse.up();
+  const status = await settled(page);
+  const centre = /--center=(-?[\d.]+),(-?[\d.]+)/.exec(status.command);
+  assert.ok(centre, status.command);
+  assert.ok(Math.abs(centre[1] - 110) <= 0.5 && Math.abs(centre[2] - 80) <= 0.5, `centre ${centre[1]},${centre[2]}`);
+  const frame = await pageFrame(page);
+  await page.close();
+  const moved = flags.map(([key, value]) => [key, key === "center" ? `${centre[1]},${centre[2]}` : value]);
+  assert.equal(firstDifference(frame, nativeFrame(session, moved)), null);
+});
+
+test("a slider change renders the frame again", { timeout: 60000 }, async () => {
+  const { page, status: first } = await openPage(session, [["size", "120x90"], ["center", "60,45"]]);
+  await page.locator("#thickness-slider").focus();
+  await page.keyboard.press("End"); // the slider's high end, 50
+  await page.waitForFunction((g) => window.vorlaneStatus.generation > g, first.generation);
+  const status = await settled(page);
+  assert.match(status.command, /--thickness=50(\s|$)/);
+  assert.equal(await page.locator("#thickness").inputValue(), "50");
+  const frame = await pageFrame(page);
+  await page.close();
+  assert.equal(firstDifference(frame, nativeFrame(session, [["size", "120x90"], ["center", "60,45"], ["thickness", "50"]])), null);
+});
+
+test("a change during a long render stops it, and the last change's frame is drawn", { timeout: 120000 }, async () => {
+  const long = [["size", "1920x1080"], ["center", "960,540"], ["width", "2000"], ["height", "1900"],
+    ["thickness", "1000"], ["softness", "1"]];
+  const page = await session.newPage();
+  await page.goto(session.origin + "?" + new URLSearchParams(long));
+  // Once the long render has started, move the softness slider to its low end.
+  await page.waitForFunction(() => window.vorlaneStatus.rendering === 1);
+  await page.locator("#softness-slider").focus();
+  await page.keyboard.press("Home");
+  const status = await settled(page, 90000);
+  assert.equal(status.lastAborted, 1, "the first render was stopped");
+  assert.ok(status.aborted >= 1);
+  assert.ok(status.generation > 1);
+  assert.match(status.command, /--softness=0(\s|$)/);
+  const frame = await pageFrame(page);
+  await page.close();
+  const last = long.map(([key, value]) => [key, key === "softness" ? "0" : value]);
+  assert.equal(firstDifference(frame, nativeFrame(session, last)), null);
+});
+
+test("composite over the user's own PNG, grey with alpha, as vorlane-render reads it", { timeout: 60000 }, async () => {
+  // pngjs writes the file, filtering each row as it sees fit; the page decodes it itself.
+  const image = new pngjs.PNG({ width: 53, height: 37 });
+  for (let i = 0; i < image.data.length; i += 4) {
+    const x = (i / 4) % 53, y = Math.floor(i / 4 / 53);
+    image.data.set([(x * 5) & 255, (y * 7) & 255, (x * y) & 255, (x + 3 * y) % 3 ? 255 : 90], i);
+  }
+  const path = join(session.work, "own-grey-alpha.png");
+  writeFileSync(path, pngjs.PNG.sync.write(image, { colorType: 4 }));
+  const flags = [["center", "20,15"], ["width", "30"], ["height", "20"], ["thickness", "6"], ["composite", ""]];
+  const { page } = await openPage(session, flags);
+  await page.locator("#own-image").setInputFiles(path);
+  await page.waitForFunction(() => /--input=own-grey-alpha\.png/.test(window.vorlaneStatus.command || ""));
+  const frame = await pageFrame(page);
+  await page.close();
+  assert.equal(firstDifference(frame, nativeFrame(session, [...flags, ["input", path]])), null);
+});
+
+describe("an out-of-range value in the query string is refused, not drawn", () => {
+  for (const flags of [[["width", "5000"]], [["size", "0x10"]], [["aspect", "1/0"]], [["inside", "#12345"]],
+    [["center", "40000,1"]], [["extent", "0,0,40000,10"]]]) {
+    test(flags[0].join("="), { timeout: 60000 }, async () => {
+      const { page, status } = await openPage(session, flags);
+      const frame = await pageFrame(page);
+      const hidden = await page.locator("#frame").evaluate((e) => getComputedStyle(e).visibility === "hidden");
+      const shown = await page.locator("#refusal").textContent();
+      await page.close();
+      const native = nativeRefusal(flags);
+      assert.equal(native.status, 2, "vorlane-render refuses it too");
+      assert.equal(status.state, "refused");
+      assert.equal(status.message, native.message);
+      assert.ok(shown.includes(native.message), shown);
+      assert.equal(frame, null);
+      assert.ok(hidden, "the canvas is hidden");
+    });
+  }
+});
