@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "tools/help_text.h"
 
@@ -291,12 +292,15 @@ void ApplyOutputFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* op
 }  // namespace
 
 int AvailableCores() {
+#ifdef __linux__
+  // The cores this process may run on, which a container or taskset may limit.
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) {
-    return 1;
-  }
-  return std::max(1, std::min(kMaxJobs, CPU_COUNT(&set)));
+  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+#else
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+#endif
+  return std::max(1, std::min(kMaxJobs, cores));
 }
 
 int ParseCommandLine(int argc, char** argv, RenderOptions* options) {

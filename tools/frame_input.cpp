@@ -1,56 +1,22 @@
 #include "tools/frame_input.h"
 
-#include "tools/flag_values.h"
 #include "tools/png_io.h"
-#include "tools/ring_parameters.h"
-
-namespace {
-
-std::vector<Pixel8> ToPixels(const RgbaImage& image) {
-  std::vector<Pixel8> pixels(image.rgba.size() / 4);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint8_t* p = &image.rgba[4 * i];
-    pixels[i] = Pixel8{p[3], p[0], p[1], p[2]};
-  }
-  return pixels;
-}
-
-std::string Describe(const FrameSize& size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-}  // namespace
 
 FrameInput LoadFrameInput(RenderOptions* options) {
   FrameInput input;
-  FrameSize size = options->size.value_or(FrameSize{100, 100});
-  if (options->input) {
-    const std::string& path = *options->input;
-    const std::string name = path == "-" ? "standard input" : path;
-    RgbaImage image;
-    try {
-      input.file = ReadWholeFile(path);
-      image = DecodePngRgba(input.file, name);
-    } catch (const FileError& error) {
-      throw FileError(std::string("--input: ") + error.what());
-    }
-    const FrameSize own{image.width, image.height};
-    if (options->size && (size.width != own.width || size.height != own.height)) {
-      throw FlagError("--size",
-                      "\"" + Describe(size) + "\" disagrees with --input " + name + ", which is " +
-                          Describe(own),
-                      "the input's own size, or no --size with --input");
-    }
-    size = own;
-    input.pixels = ToPixels(image);
+  if (!options->input) {
+    LayOutFrame(options, nullptr, "");
+    return input;
   }
-  harness::FrameSetup& setup = options->setup;
-  setup.outputWidth = setup.inputWidth = size.width;
-  setup.outputHeight = setup.inputHeight = size.height;
-  if (!options->centerGiven) {
-    // A host places a point parameter on its layer; here the layer is the frame.
-    setup.params.centerX = ToFixed16(size.width / 2.0);
-    setup.params.centerY = ToFixed16(size.height / 2.0);
+  const std::string& path = *options->input;
+  const std::string name = path == "-" ? "standard input" : path;
+  RgbaImage image;
+  try {
+    input.file = ReadWholeFile(path);
+    image = DecodePngRgba(input.file, name);
+  } catch (const FileError& error) {
+    throw FileError(std::string("--input: ") + error.what());
   }
+  input.pixels = LayOutFrame(options, &image, name);
   return input;
 }

@@ -1,11 +1,10 @@
-// The page's images stand in for the files that vorlane-render reads: the renderer's own flag
-// parsing asks ReadPngRgba for --input's image, and the page has already decoded it.
+// The page's images stand in for the files that vorlane-render reads: the page has already
+// decoded --input's image and lays out the frame with it as the renderer does.
 #include "web/program/page_images.h"
 
 #include <map>
 
 #include "tools/flag_values.h"
-#include "tools/png_io.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ uint8_t* ReservePageImage(const std::string& name, int32_t width, int32_t height
   return image.rgba.data();
 }
 
-RgbaImage ReadPngRgba(const std::string& path) {
-  const auto found = PageImages().find(path);
-  if (found == PageImages().end()) {
-    throw PngError("cannot open " + path + " (the page holds no image of that name)");
-  }
-  return found->second;
+const RgbaImage* FindPageImage(const std::string& name) {
+  const auto found = PageImages().find(name);
+  return found == PageImages().end() ? nullptr : &found->second;
 }

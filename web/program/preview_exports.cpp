@@ -13,6 +13,7 @@
 
 #include "harness/stand_in_host.h"
 #include "tools/command_line.h"
+#include "tools/frame_input.h"
 #include "web/program/frame_json.h"
 #include "web/program/newer_change_abort.h"
 #include "web/program/page_images.h"
@@ -65,16 +66,6 @@ int ParseFlags(const std::vector<std::string>& flags, RenderOptions* options,
   return status;
 }
 
-// vorlane-render's conversion of an RGBA image to the host's pixels (alpha byte first).
-std::vector<Pixel8> ToPixels(const RgbaImage& image) {
-  std::vector<Pixel8> pixels(image.rgba.size() / 4);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint8_t* p = &image.rgba[4 * i];
-    pixels[i] = Pixel8{p[3], p[0], p[1], p[2]};
-  }
-  return pixels;
-}
-
 }  // namespace
 
 extern "C" {
@@ -115,10 +106,23 @@ EMSCRIPTEN_KEEPALIVE int32_t PreviewSetFlags(const char* flags) {
     return 2;
   }
   try {
-    preview.host.setFrame(options.setup);
+    const RgbaImage* image = nullptr;
     if (options.input) {
-      preview.host.setInputPixels(ToPixels(*options.input));
+      image = FindPageImage(*options.input);
+      if (image == nullptr) {
+        preview.message =
+            "--input: cannot open " + *options.input + " (the page holds no image of that name)";
+        return 1;
+      }
     }
+    const std::vector<Pixel8> pixels = LayOutFrame(&options, image, options.input.value_or(""));
+    preview.host.setFrame(options.setup);
+    if (image != nullptr) {
+      preview.host.setInputPixels(pixels);
+    }
+  } catch (const FlagError& error) {
+    preview.message = std::string("vorlane-render: ") + error.what();  // as the renderer says it
+    return 2;
   } catch (const std::exception& error) {
     preview.message = std::string("the frame could not be laid out: ") + error.what();
     return 1;
