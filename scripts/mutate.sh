@@ -47,7 +47,8 @@ timeout_s=300
 check_only=false
 
 usage() {
-  sed -n '/^#   scripts\/mutate.sh/,/^#     --check/p' "$0" | sed 's/^# \{0,1\}//'
+  # The options part of the header above.
+  sed -n '/^#   scripts\/mutate.sh/,/^#$/p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 while [ $# -gt 0 ]; do
