@@ -32,7 +32,8 @@
 # survived (the suite passed), equivalent (passed, and marked so), did-not-build (the fault does
 # not compile: fix the row). The logs of every build and test run are in WORK/logs. At the end it
 # lists the survivors (id, file, description), the rows that did not build and the rows marked
-# equivalent that were killed all the same (their mark is wrong), then the counts.
+# equivalent that were killed all the same (a test reaches them: the mark wants another look),
+# then the counts.
 set -euo pipefail
 shopt -u patsub_replacement 2>/dev/null || true  # '&' in a replacement is plain text
 
@@ -254,7 +255,7 @@ if [ -n "$unbuilt_rows" ]; then
   printf '%s' "$unbuilt_rows"
 fi
 if [ -n "$wrong_marks" ]; then
-  echo "Marked equivalent, yet killed (the mark is wrong):"
+  echo "Marked equivalent, yet killed (a test reaches it: drop the mark or mend its reason):"
   printf '%s' "$wrong_marks"
 fi
 echo
