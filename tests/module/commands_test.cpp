@@ -76,6 +76,75 @@ TEST_F(HostCommands, AboutFormatsTheTextWithVersionOneZero) {
   EXPECT_EQ(AsPointer<char*>(sprintfs[0].args[0]), host_.outData().message);
 }
 
+// A second handle that the host shows in out data where the rules read in data's, so that a
+// read of the wrong record's handle shows. Its block holds a string set of its own, registered
+// with the host, whose about text differs.
+struct DecoyGlobal {
+  explicit DecoyGlobal(StandInHost& host) : host_(host) {
+    entries_[0] = "decoy %ld.%ld";
+    entries_[1] = reinterpret_cast<const char*>(UINTPTR_MAX);
+    EXPECT_EQ(host.inData().registerStrings(entries_, 0, "decoy", 1, &block_.strings), 0);
+    slot_ = &block_;
+  }
+  ~DecoyGlobal() { host_.inData().disposeStrings(strings_); }
+  DecoyGlobal(const DecoyGlobal&) = delete;
+  DecoyGlobal& operator=(const DecoyGlobal&) = delete;
+
+  GlobalData handle() { return &slot_; }
+  GlobalBlock& block() { return block_; }
+  void keepStrings() { strings_ = block_.strings; }
+
+ private:
+  StandInHost& host_;
+  const char* entries_[2];
+  GlobalBlock block_{nullptr};
+  GlobalBlock* slot_ = nullptr;
+  StringSet strings_ = nullptr;
+};
+
+TEST_F(HostCommands, AboutReadsTheStringsThroughInDatasGlobal) {
+  ASSERT_EQ(host_.globalSetUp(), 0);
+  DecoyGlobal decoy(host_);
+  decoy.keepStrings();
+  host_.outData().global = decoy.handle();
+
+  EXPECT_EQ(host_.about(), 0);
+
+  EXPECT_EQ(std::string(host_.outData().message).rfind("Vorlane, v1.0\r\r", 0), 0u)
+      << host_.outData().message;
+  host_.outData().global = host_.inData().global;
+}
+
+// Tear-down releases the set and the handle that in data presents, and clears the strings of
+// the block that out data presents; a host presents the same handle in both, but the two
+// records are read for different things.
+TEST_F(HostCommands, GlobalTearDownClearsTheStringsThroughOutDatasGlobal) {
+  ASSERT_EQ(host_.globalSetUp(), 0);
+  const GlobalData held = host_.inData().global;
+  const StringSet set = BlockOf(held)->strings;
+  DecoyGlobal decoy(host_);
+  decoy.keepStrings();
+  StringSet stringsAtRelease = nullptr;
+  host_.onCall = [&](const harness::Call& call) {
+    if (call.service == Service::DisposeStrings) {
+      host_.outData().global = decoy.handle();  // after the host set it to the held handle
+    }
+    if (call.service == Service::DisposeHandle) {
+      stringsAtRelease = BlockOf(AsPointer<GlobalData>(call.args.at(0)))->strings;
+    }
+  };
+
+  EXPECT_EQ(host_.globalTearDown(), 0);
+  host_.onCall = nullptr;
+
+  EXPECT_EQ(decoy.block().strings, nullptr);
+  EXPECT_EQ(stringsAtRelease, set);
+  const auto disposeHandle = CallsOf(host_, Service::DisposeHandle);
+  ASSERT_EQ(disposeHandle.size(), 1u);
+  EXPECT_EQ(AsPointer<GlobalData>(disposeHandle[0].args.at(0)), held);
+  EXPECT_EQ(host_.outData().global, nullptr);
+}
+
 TEST_F(HostCommands, GlobalSetUpRegistersTheStringTable) {
   ASSERT_EQ(host_.globalSetUp(), 0);
 
