@@ -26,6 +26,8 @@ struct Case {
 
 TEST(DrawRingLimits, ValuesBeyondWhatAHostSendsDrawNothing) {
   const Case cases[] = {
+      {"thickness 0.01", 0.01, {1, 1}, 0.5, true},
+      {"thickness just below 0.01", 0.0099999999999999985, {1, 1}, 0.5, false},
       {"thickness 1000", 1000, {1, 1}, 0.5, true},
       {"thickness just above 1000", 1000.0000001, {1, 1}, 0.5, false},
       {"thickness 4104", 4104, {2, 1}, 0.5, false},
@@ -33,6 +35,9 @@ TEST(DrawRingLimits, ValuesBeyondWhatAHostSendsDrawNothing) {
       {"aspect just below 1/4", 8, {1073741823, 4294967295u}, 0.5, false},
       {"aspect 2 / 2013265921", 8, {2, 2013265921u}, 0.5, false},
       {"aspect 4", 8, {4, 1}, 0.5, true},
+      // The denominator is unsigned: 3000000000 is no negative number.
+      {"aspect 1/2 over a denominator above 2^31", 8, {1500000000, 3000000000u}, 0.5, true},
+      {"aspect 1/4 over a denominator above 2^31", 8, {1073741824, 4294967295u}, 0.5, true},
       {"softness 0", 8, {1, 1}, 0, true},
       {"softness 1", 8, {1, 1}, 1, true},
       {"softness just above 1", 8, {1, 1}, 1.0000153, false},

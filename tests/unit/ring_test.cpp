@@ -160,6 +160,29 @@ TEST(DrawRing, ASmallRingIsOneDotAtTheCentre) {
   }
 }
 
+// A ring is small by its diameters in pixels: the width as the pixel aspect corrects it.
+TEST(DrawRing, SmallnessIsJudgedOnTheCorrectedWidth) {
+  struct Case {
+    const char* name;
+    double width, height;
+    HostRatio aspect;
+    int segments;  // 1 for the dot, 32 for a ring of 8 steps
+  };
+  const Case cases[] = {
+      {"both below 0.01", 0.009, 0.009, {1, 1}, 1},
+      {"a width of 0.01 is not small", 0.01, 0.001, {1, 1}, 32},
+      {"a height of 0.01 is not small", 0.001, 0.01, {1, 1}, 32},
+      {"wide pixels make 0.015 small", 0.015, 0.005, {2, 1}, 1},
+      {"narrow pixels make 0.005 not small", 0.005, 0.005, {1, 4}, 32},
+  };
+  for (const Case& c : cases) {
+    harness::StandInHost host;
+    HostWithAspect(host, c.aspect);
+    EXPECT_EQ(DrawAroundCentre(host, {c.width, c.height, 8}), 0) << c.name;
+    EXPECT_EQ(CountKind(host.calls(), 2), c.segments) << c.name;
+  }
+}
+
 // Arms an abort of `code` at the first CheckAbort after the nth release of lookup kind 7.
 void AbortAfterSegment(harness::StandInHost& host, int nth, int32_t code) {
   auto releases = std::make_shared<int>(0);

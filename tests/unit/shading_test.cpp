@@ -46,6 +46,9 @@ const ShadeCase kShadeCases[] = {
     {0.5, 0.5, 0, 128, 111},
     {0.5, 0.5, 0.5, 64, 143},
     {0.5, 0.5, 1, 0, 143},
+    // 0.6 x 255 is 153 where 0.6 x 256 would round to 154.
+    {0.6, 0.5, 0, 153, 108},
+    {0.6, 0.5, 0.5, 77, 146},  // 76.5 rounds up
     // Softness 1: the fall runs from the centre line to T.
     {3, 1, 1.5, 128, 223},
     {3, 1, 3, 0, 223},
@@ -82,6 +85,7 @@ TEST(Shading, ProfileOfThickAndThinRings) {
       {2, 0, {1, 0.5, 1.5, 1, 255, 0.5}},
       {1, 0.3, {2, 0, 1, 1, 255, 0.25}},
       {0.5, 0.5, {4, 0, 1, 1, 128, 0.125}},
+      {0.6, 0.5, {2 / 0.6, 0, 1, 1, 153, 0.6 * 0.25}},
       {0, 0.5, {0, 0, 1, 1, 0, 0}},
   };
   for (const ProfileCase& c : cases) {
