@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "harness/stand_in_host.h"
@@ -81,6 +82,14 @@ TEST(ClipSegment, ClipsToTheWidenedWindowOrRejects) {
       {"P0 moved onto xlo halfway", two, {-12, 10}, {8, 20}, false, {-2, 15}, {8, 20}},
       {"P1 moved onto xhi", two, {86, 10}, {118, 26}, false, {86, 10}, {102, 18}},
       {"clipped at two edges", two, {-12, 10}, {8, 74}, false, {-2, 42}, {1.125, 52}},
+      // (o1 - o0) x u + o0 in that order: o1 x u + o0 x (1 - u) gives ...458.
+      {"moved point rounded as the rule orders it",
+       two,
+       {-10.8, 4.475},
+       {30.7, 6.05},
+       false,
+       {-2, 4.808975903614457},
+       {30.7, 6.05}},
       {"inside untouched", two, {3.25, 7.5}, {60.125, 41}, false, {3.25, 7.5}, {60.125, 41}},
       {"endpoints on edges not moved", two, {-2, 10}, {50, 52}, false, {-2, 10}, {50, 52}},
       {"both beyond xlo", two, {-5, 0}, {-3, 40}, true, {}, {}},
@@ -137,8 +146,8 @@ class DrawSegmentTest : public testing::Test {
     host_.setFrame(setup);
   }
 
-  int32_t draw(Point p0, Point p1, double thickness = kThickness) {
-    return DrawSegment(&host_.inData(), kClip, p0.x, p0.y, p1.x, p1.y, 1, kInside, kOutside,
+  int32_t draw(Point p0, Point p1, double thickness = kThickness, int32_t quality = 1) {
+    return DrawSegment(&host_.inData(), kClip, p0.x, p0.y, p1.x, p1.y, quality, kInside, kOutside,
                        thickness, kSoftness, 0, &host_.output());
   }
 
@@ -166,19 +175,24 @@ TEST_F(DrawSegmentTest, WalksTheClippedSegmentFromAInItsOrientation) {
       {"vertical up", {20, 35}, {20, 15}, {20, 35}, {20, 15}, YMajorLeft},
       {"steep down left", {40, 12}, {36, 30}, {36, 30}, {40, 12}, YMajorRight},
       {"one point on the window", {7, 20}, {-3, 30}, {7, 20}, {7, 20}, XMajorRight},
+      // Clipped to a point, walked in the direction as drawn: draft mode shows the axes.
+      {"one point on the window, steep", {7, 20}, {-3, 40}, {7, 20}, {7, 20}, YMajorRight},
       {"zero length", {25, 25}, {25, 25}, {25, 25}, {25, 25}, XMajorRight},
   };
   for (const Case& c : cases) {
-    SetUp();
-    ASSERT_EQ(draw(c.p0, c.p1), 0) << c.name;
-    TestBuffer expected(kWidth, kHeight);
-    ASSERT_EQ(
-        oracle::Walk(&host_.inData(), host_.multiplyTable(), c.a.x, c.a.y, c.b.x, c.b.y, 1, kInside,
-                     kOutside, kThickness, kSoftness, 0, &expected.record, c.orientation),
-        0);
-    const harness::Image drawn = host_.outputImage();
-    EXPECT_GT(VisiblePixels(drawn.pixels), 0) << c.name;
-    EXPECT_TRUE(SamePixels(drawn.pixels, expected.pixels, kWidth)) << c.name;
+    for (const int32_t quality : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + (quality == 1 ? "" : ", draft"));
+      SetUp();
+      ASSERT_EQ(draw(c.p0, c.p1, kThickness, quality), 0);
+      TestBuffer expected(kWidth, kHeight);
+      ASSERT_EQ(oracle::Walk(&host_.inData(), host_.multiplyTable(), c.a.x, c.a.y, c.b.x, c.b.y,
+                             quality, kInside, kOutside, kThickness, kSoftness, 0, &expected.record,
+                             c.orientation),
+                0);
+      const harness::Image drawn = host_.outputImage();
+      EXPECT_GT(VisiblePixels(drawn.pixels), 0);
+      EXPECT_TRUE(SamePixels(drawn.pixels, expected.pixels, kWidth));
+    }
   }
 }
 
