@@ -14,6 +14,7 @@
 #include "tests/support/frames.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/resources.h"
+#include "tests/support/rounding_cases.h"
 
 namespace {
 
@@ -23,39 +24,10 @@ using harness::StandInHost;
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
+// The same hand-worked table that the core and the module's export are held to.
 TEST(OracleRounding, HalvesGoUpAndOutOfRangeSaturates) {
-  struct Case {
-    double x;
-    int32_t rounded;
-  };
-  const Case cases[] = {
-      {2.5, 3},
-      {1.5, 2},
-      {0.5, 1},
-      {0.4, 0},
-      {0.0, 0},
-      {-0.0, 0},
-      {-0.4, 0},
-      {-0.5, 0},
-      {-0.6, -1},
-      {-1.4, -1},
-      {-1.5, -1},
-      {-2.5, -2},
-      {127.5, 128},
-      {-63.5, -63},
-      {-31.75, -32},
-      {2147483646.5, kMax},
-      {2147483647.5, kMax},
-      {3e9, kMax},
-      {-2147483648.5, kMin},
-      {-2147483649.5, kMin},
-      {-3e9, kMin},
-      {INFINITY, kMax},
-      {-INFINITY, kMin},
-      {NAN, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(oracle::RoundHalfUp(c.x), c.rounded) << "x = " << c.x;
+  for (const test_support::RoundingCase& c : test_support::RoundingCases()) {
+    EXPECT_EQ(oracle::RoundHalfUp(c.x), c.expected) << test_support::HexOf(c.x);
   }
 }
 
