@@ -480,6 +480,20 @@ TEST(WalkSegment, DraftRowsFollowThickness) {
   }
 }
 
+// The segment's y at the start column, in the rules' order: ((c0 - A.x) x (A.y - B.y)) /
+// (A.x - B.x) + A.y. For these endpoints that is 5.5 exactly, so the centre row is 6 and a
+// draft column of thickness 2 covers rows 6 and 7; through the slope, (c0 - A.x) x slope + A.y,
+// it would come to 5.499999999999999 and move the column up a row.
+TEST(WalkSegment, StartRowFollowsTheRulesOrderOfOperations) {
+  const Segment s{XMajorLeft, 10.07, 5.551041666666666, 5.2700000000000005, 2.0510416666666664};
+  WalkHost host;
+  Canvas canvas(16, 10);
+  ASSERT_EQ(Draw(host, canvas, s, {0, 2.0, 0.5}), 0);
+  for (int32_t y = 0; y < 10; ++y) {
+    EXPECT_EQ(canvas.At(10, y).alpha != 0, y == 6 || y == 7) << "row " << y;
+  }
+}
+
 TEST(WalkSegment, DraftEndsHalfAPixelPastB) {
   struct Case {
     double bx;
