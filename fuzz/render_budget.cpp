@@ -39,6 +39,17 @@ bool IsLegalButDear(const harness::FrameSetup& setup) {
   return t > kDearestFuzzedThickness && t <= kMaxThickness;
 }
 
+bool DearFrameFits(const harness::FrameSetup& setup) {
+  constexpr double kMeasuredSide = 255;
+  const double t = FrameThickness(setup);
+  const double aspect = Clamp(RatioValue(setup.pixelAspect), kMinAspect, kMaxAspect, kMinAspect);
+  const double across = std::max(setup.outputWidth, 0) + 2 * t / std::min(aspect, 1.0);
+  const double down = std::max(setup.outputHeight, 0) + 2 * t;
+  const double measured =
+      (kMeasuredSide + 2 * kMaxThickness / kMinAspect) * (kMeasuredSide + 2 * kMaxThickness);
+  return across * down <= measured;
+}
+
 RenderBudget BudgetFor(const harness::FrameSetup& setup) {
   const double t = Clamp(FrameThickness(setup), kThinnest, kMaxThickness, kMaxThickness);
   const double aspect = Clamp(RatioValue(setup.pixelAspect), kMinAspect, kMaxAspect, kMinAspect);

@@ -22,10 +22,14 @@ RenderBudget BudgetFor(const harness::FrameSetup& setup);
 // The ring's thickness in the frame's pixels, as the render command computes it.
 double FrameThickness(const harness::FrameSetup& setup);
 
-// Legal frames thicker than this cost up to minutes each under the sanitizers (the walk visits
-// every pixel within the thickness of each segment) and take no path that a thinner ring does
-// not; the target skips them to keep its runs fast. Thicker values a host never sends still run.
+// Legal frames thicker than this are dear: the walk visits every pixel within the thickness of
+// each segment, clipped to the output widened by the thickness (4 x the thickness across at
+// aspect 1/4). The target runs one only when its input asks for it (frame_input.h) and its
+// widened output is no larger than that of the dearest frame measured: thickness 1000, aspect
+// 1/4, a 255 x 255 output, about a second in the fuzz build. It skips the others; thicker
+// values a host never sends still run.
 constexpr double kDearestFuzzedThickness = 100.0;
 bool IsLegalButDear(const harness::FrameSetup& setup);
+bool DearFrameFits(const harness::FrameSetup& setup);
 
 }  // namespace fuzz
