@@ -342,7 +342,8 @@ TEST(HarnessLayout, BuffersTakeAnyRowBytesAndAnySize) {
         in.utility->copyBuffer(in.ref, &host.slot(0).u.layer, &host.output(), nullptr, nullptr), 0);
     const std::vector<Pixel8> copied = host.outputImage().pixels;
     ASSERT_EQ(copied.size(), pixels);
-    EXPECT_EQ(std::memcmp(copied.data(), pattern.data(), pixels * sizeof(Pixel8)), 0);
+    EXPECT_TRUE(pixels == 0 ||
+                std::memcmp(copied.data(), pattern.data(), pixels * sizeof(Pixel8)) == 0);
     EXPECT_TRUE(host.guardsIntact());
 
     EXPECT_EQ(in.utility->fillBuffer(in.ref, nullptr, nullptr, &host.output()), 0);
