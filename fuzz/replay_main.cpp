@@ -149,7 +149,7 @@ int Replay(const Options& options) {
       const auto found = expected.find(name);
       const std::string theirs = found == expected.end() ? "(none)" : found->second;
       if (theirs != outcome) {
-        ReportDisagreement(name, options.expectFile, theirs, outcome);
+        ReportDisagreement(name, options.expectFile, outcome, theirs);
         ok = false;
       }
     }
