@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the render fuzz target: legal lives of the effect, one file each, in
-the input layout of frame_input.h. Run from anywhere; rewrites fuzz/corpus/."""
+the input layout of frame_input.h. Run from anywhere; rewrites fuzz/corpus/ but for the inputs
+of past findings (finding_*), which stay as they were found."""
 import os
 import struct
 
@@ -101,7 +102,8 @@ def main():
     corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
     os.makedirs(corpus, exist_ok=True)
     for name in os.listdir(corpus):
-        os.remove(os.path.join(corpus, name))
+        if not name.startswith("finding_"):
+            os.remove(os.path.join(corpus, name))
     for name, data in SEEDS.items():
         with open(os.path.join(corpus, name), "wb") as f:
             f.write(data)

@@ -13,6 +13,8 @@ struct RenderBudget {
   int64_t sqrts;        // one per walk, at most two per visited pixel
 };
 
+// The walk covers the output's pixels, or the clip rectangle where that is larger (an output
+// of negative size, whose edges wrap in 16 bits).
 // Legal values: sliders within their allowed ranges (Width and Height 0 to 2000, Thickness 0
 // to 1000, Softness 0 to 1), downsampling factors in (0, 1], a pixel aspect ratio between 1/4
 // and 4. The frame's thickness and aspect are clamped into what legal values give, so the
