@@ -54,6 +54,8 @@ struct ServiceFrame {
   explicit ServiceFrame(const std::vector<Pixel8>& source)
       : from(kWidth, kHeight, false), to(kWidth, kHeight, false) {
     host.logCalls = false;
+    host.lendBuffer(from);
+    host.lendBuffer(to);
     if (!source.empty()) {
       from.setPixels(source);
     }

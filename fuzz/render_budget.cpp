@@ -26,6 +26,22 @@ double Clamp(double value, double lo, double hi, double dearest) {
   return std::min(std::max(value, lo), hi);
 }
 
+// The clip rectangle's width and height, 0 when it is empty: the output's extent hint clamped to
+// the output, each replaced edge kept in 16 bits. An output of negative size has no pixels, but
+// its edges wrap into a rectangle that the walk still covers (and writes nothing in).
+void ClipExtent(const harness::FrameSetup& setup, double* width, double* height) {
+  const auto edge = [](int32_t value) { return static_cast<int16_t>(value); };
+  HostRect clip = setup.wholeExtent
+                      ? HostRect{0, 0, edge(setup.outputHeight), edge(setup.outputWidth)}
+                      : setup.extent;
+  clip.top = clip.top < 0 ? int16_t{0} : clip.top;
+  clip.bottom = clip.bottom > setup.outputHeight ? edge(setup.outputHeight) : clip.bottom;
+  clip.left = clip.left < 0 ? int16_t{0} : clip.left;
+  clip.right = clip.right > setup.outputWidth ? edge(setup.outputWidth) : clip.right;
+  *width = std::max(clip.right - clip.left, 0);
+  *height = std::max(clip.bottom - clip.top, 0);
+}
+
 }  // namespace
 
 double FrameThickness(const harness::FrameSetup& setup) {
@@ -37,6 +53,17 @@ double FrameThickness(const harness::FrameSetup& setup) {
 bool IsLegalButDear(const harness::FrameSetup& setup) {
   const double t = FrameThickness(setup);
   return t > kDearestFuzzedThickness && t <= kMaxThickness;
+}
+
+bool DearFrameFits(const harness::FrameSetup& setup) {
+  constexpr double kMeasuredSide = 255;
+  const double t = FrameThickness(setup);
+  const double aspect = Clamp(RatioValue(setup.pixelAspect), kMinAspect, kMaxAspect, kMinAspect);
+  const double across = std::max(setup.outputWidth, 0) + 2 * t / std::min(aspect, 1.0);
+  const double down = std::max(setup.outputHeight, 0) + 2 * t;
+  const double measured =
+      (kMeasuredSide + 2 * kMaxThickness / kMinAspect) * (kMeasuredSide + 2 * kMaxThickness);
+  return across * down <= measured;
 }
 
 RenderBudget BudgetFor(const harness::FrameSetup& setup) {
@@ -53,8 +80,12 @@ RenderBudget BudgetFor(const harness::FrameSetup& setup) {
   const double reach = std::max(t, 1.0);
   const double reachX = reach / std::min(aspect, 1.0) + 2;
   const double reachY = reach + 2;
-  const double w = std::max(setup.outputWidth, 0);
-  const double h = std::max(setup.outputHeight, 0);
+  // What the walk covers: the output, or the clip rectangle where it is larger.
+  double clipWidth = 0;
+  double clipHeight = 0;
+  ClipExtent(setup, &clipWidth, &clipHeight);
+  const double w = std::max({static_cast<double>(setup.outputWidth), clipWidth, 0.0});
+  const double h = std::max({static_cast<double>(setup.outputHeight), clipHeight, 0.0});
   // A walk's columns: the clipped segment's extent on its major axis plus the band's reach past
   // both ends. Its rows per column: the segment's travel on the minor axis (a slope of at most
   // one) across the same columns, plus the reach and the guards on both sides.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -55,14 +56,14 @@ uint8_t GuardByte(std::size_t i) {
 
 template <typename Zone>
 bool GuardedBuffer::eachGuard(Zone&& zone) const {
-  const std::size_t rowEnd = 4 * static_cast<std::size_t>(width_);
+  const std::size_t rowEnd = 4 * static_cast<std::size_t>(columns_);
   const std::size_t stride = static_cast<std::size_t>(rowBytes_ < 0 ? -rowBytes_ : rowBytes_);
   if (!zone(std::size_t{0}, guardBytes_)) {
     return false;
   }
   if (stride > rowEnd) {
     // Each row's padding pixels.
-    for (int32_t y = 0; y < height_; ++y) {
+    for (int32_t y = 0; y < rows_; ++y) {
       if (!zone(guardBytes_ + stride * y + rowEnd, stride - rowEnd)) {
         return false;
       }
@@ -71,21 +72,31 @@ bool GuardedBuffer::eachGuard(Zone&& zone) const {
   return zone(storage_.size() - guardBytes_, guardBytes_);
 }
 
-GuardedBuffer::GuardedBuffer(int32_t width, int32_t height, bool bottomUp, int32_t padPixels)
-    : width_(width), height_(height) {
-  if (width < 0 || height < 0 || padPixels < 0) {
-    throw std::invalid_argument("a buffer cannot have a negative size");
+namespace {
+
+// Bytes from one row to the next: the pixels (none for a width of 0 or below) and the padding.
+int64_t StrideOf(int32_t width, int32_t paddingBytes) {
+  return 4 * int64_t{std::max(width, 0)} + paddingBytes;
+}
+
+}  // namespace
+
+GuardedBuffer::GuardedBuffer(int32_t width, int32_t height, RowLayout layout)
+    : width_(width), height_(height), columns_(std::max(width, 0)), rows_(std::max(height, 0)) {
+  const int64_t stride64 = StrideOf(width, layout.paddingBytes);
+  if (layout.paddingBytes < 0 || stride64 > INT32_MAX) {
+    throw std::invalid_argument("a buffer's rows need 0 to 2^31 - 1 bytes each");
   }
-  const std::size_t stride = 4 * (static_cast<std::size_t>(width) + padPixels);
+  const auto stride = static_cast<std::size_t>(stride64);
   // At least a row on each side: a row index one off either end lands in a guard.
   guardBytes_ = stride + 64;
-  const std::size_t rows = stride * height;
+  const std::size_t rows = stride * static_cast<std::size_t>(rows_);
   // Zeroed in one pass, pixels and guards alike; the guards are written over next. Every page
   // is touched here, not later inside whatever the effect does first with the buffer.
   storage_.assign(guardBytes_ + rows + guardBytes_, 0);
-  const std::size_t last = height > 0 ? static_cast<std::size_t>(height) - 1 : 0;
-  rowZero_ = guardBytes_ + (bottomUp ? last * stride : 0);
-  rowBytes_ = static_cast<int32_t>(bottomUp ? -static_cast<std::ptrdiff_t>(stride) : stride);
+  const std::size_t last = rows_ > 0 ? static_cast<std::size_t>(rows_) - 1 : 0;
+  rowZero_ = guardBytes_ + (layout.bottomUp ? last * stride : 0);
+  rowBytes_ = static_cast<int32_t>(layout.bottomUp ? -static_cast<std::ptrdiff_t>(stride) : stride);
   uint8_t* storage = storage_.data();
   eachGuard([storage](std::size_t offset, std::size_t length) {
     WriteGuard(storage, offset, length);
@@ -112,37 +123,36 @@ bool GuardedBuffer::guardsIntact() const {
 }
 
 std::vector<Pixel8> GuardedBuffer::pixels() const {
-  std::vector<Pixel8> pixels(static_cast<std::size_t>(width_) * height_);
+  std::vector<Pixel8> pixels(pixelCount());
   if (pixels.empty()) {
     return pixels;  // rows of no pixels: nothing to copy, and no pixel to take the address of
   }
-  for (int32_t y = 0; y < height_; ++y) {
-    std::memcpy(&pixels[static_cast<std::size_t>(y) * width_], row(y), 4 * std::size_t(width_));
+  for (int32_t y = 0; y < rows_; ++y) {
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * columns_], row(y), 4 * std::size_t(columns_));
   }
   return pixels;
 }
 
-bool GuardedBuffer::hasShape(int32_t width, int32_t height, bool bottomUp,
-                             int32_t padPixels) const {
-  const int64_t stride = 4 * (int64_t{width} + padPixels);
-  return width == width_ && height == height_ && rowBytes_ == (bottomUp ? -stride : stride);
+bool GuardedBuffer::hasShape(int32_t width, int32_t height, RowLayout layout) const {
+  const int64_t stride = StrideOf(width, layout.paddingBytes);
+  return width == width_ && height == height_ && rowBytes_ == (layout.bottomUp ? -stride : stride);
 }
 
 void GuardedBuffer::zeroPixels() {
-  for (int32_t y = 0; y < height_; ++y) {
-    std::memset(row(y), 0, 4 * std::size_t(width_));
+  for (int32_t y = 0; y < rows_; ++y) {
+    std::memset(row(y), 0, 4 * std::size_t(columns_));
   }
 }
 
 void GuardedBuffer::setPixels(const std::vector<Pixel8>& pixels) {
-  if (pixels.size() != static_cast<std::size_t>(width_) * height_) {
+  if (pixels.size() != pixelCount()) {
     throw std::invalid_argument("pixel count does not match the buffer");
   }
   if (pixels.empty()) {
     return;  // rows of no pixels: nothing to copy, and no pixel to take the address of
   }
-  for (int32_t y = 0; y < height_; ++y) {
-    std::memcpy(row(y), &pixels[static_cast<std::size_t>(y) * width_], 4 * std::size_t(width_));
+  for (int32_t y = 0; y < rows_; ++y) {
+    std::memcpy(row(y), &pixels[static_cast<std::size_t>(y) * columns_], 4 * std::size_t(columns_));
   }
 }
 

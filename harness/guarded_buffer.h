@@ -14,12 +14,21 @@ namespace harness {
 // write of any value, four bytes wide, cannot leave a zone looking intact.
 uint8_t GuardByte(std::size_t i);
 
+// How a buffer's rows lie in memory.
+struct RowLayout {
+  bool bottomUp = false;     // row 0 last in memory: negative rowBytes
+  int32_t paddingBytes = 0;  // guarded bytes after each row's pixels: any count, any alignment
+};
+
 class GuardedBuffer {
  public:
-  // Zeroed pixels; an empty buffer is allowed (its data points into a guard). bottomUp stores row 0
-  // last in memory (negative rowBytes); padPixels adds guarded pixels after each row, so a write
-  // just past a row's end shows too.
-  GuardedBuffer(int32_t width, int32_t height, bool bottomUp, int32_t padPixels = 0);
+  // Zeroed pixels. Any width and height are allowed: one of them 0 or below makes a buffer of
+  // no pixels (its data points into a guard), whose rows still take |rowBytes| each. bottomUp
+  // stores row 0 last in memory (negative rowBytes); padding after each row is guarded, so a
+  // write just past a row's end shows too.
+  GuardedBuffer(int32_t width, int32_t height, RowLayout layout);
+  GuardedBuffer(int32_t width, int32_t height, bool bottomUp, int32_t padPixels = 0)
+      : GuardedBuffer(width, height, RowLayout{bottomUp, 4 * padPixels}) {}
 
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -35,9 +44,11 @@ class GuardedBuffer {
   std::vector<Pixel8> pixels() const;
   // Whether the buffer is what the constructor makes of these arguments, and every pixel back
   // to 0 (guards as they are): a buffer ready to be handed out again.
-  bool hasShape(int32_t width, int32_t height, bool bottomUp, int32_t padPixels) const;
+  bool hasShape(int32_t width, int32_t height, RowLayout layout) const;
   void zeroPixels();
   void setPixels(const std::vector<Pixel8>& pixels);  // as many as width x height
+  // Pixels in the buffer: width x height, or 0 when either is 0 or below.
+  std::size_t pixelCount() const { return static_cast<std::size_t>(columns_) * rows_; }
 
  private:
   uint8_t* row(int32_t y) { return data() + static_cast<std::ptrdiff_t>(y) * rowBytes_; }
@@ -50,6 +61,8 @@ class GuardedBuffer {
 
   int32_t width_;
   int32_t height_;
+  int32_t columns_;  // width_, or 0 when it is below 0
+  int32_t rows_;     // height_, likewise
   int32_t rowBytes_;
   std::size_t guardBytes_;  // before and after the rows
   std::size_t rowZero_;     // offset of row 0 in storage_

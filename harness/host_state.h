@@ -32,10 +32,13 @@ struct StandInHost::State {
   }
   // Adds the answered call to the log.
   void record(Call&& call);
+  // Logs a call no correct module makes and shows it to the process's observer.
+  void violate(Service service, std::string what);
+  // The buffer the host lent that a record describes, its data, row bytes, width and height
+  // all as the host gave them out: the input layer, the output, a live NewBuffer buffer or one
+  // lent with lendBuffer. Null for any other record.
+  const GuardedBuffer* lentBuffer(const PixelBuffer& record) const;
 
-  // Marks a live EffectRef: a ref that does not reach one is a fault of the caller.
-  static constexpr uint32_t kMagic = 0x48535456;
-  uint32_t magic = kMagic;
   StandInHost& owner;
   EntryPoint entry;
 
@@ -51,8 +54,9 @@ struct StandInHost::State {
   std::unique_ptr<GuardedBuffer> inputPixels;
   std::unique_ptr<GuardedBuffer> outputPixels;
   std::map<const uint8_t*, std::unique_ptr<GuardedBuffer>> buffers;  // by pixel (0, 0)
-  std::unique_ptr<GuardedBuffer> spareBuffer;  // given back, kept when reuseBuffers is on
-  bool guardBroken = false;                    // seen on a buffer already given back
+  std::unique_ptr<GuardedBuffer> spareBuffer;        // given back, kept when reuseBuffers is on
+  bool guardBroken = false;                          // seen on a buffer already given back
+  std::vector<const GuardedBuffer*> callersBuffers;  // lendBuffer's
 
   struct HandleBlock {
     void* slot;  // the handle is this slot's address
@@ -71,6 +75,7 @@ struct StandInHost::State {
 
   std::vector<ParamSlot> declared;
   std::vector<Call> calls;
+  std::vector<Violation> violations;
   std::array<int, kServiceCount> counts{};       // since clearCalls()
   std::array<int, kServiceCount> callNumbers{};  // since clearFaults()
   struct Fault {
@@ -96,9 +101,11 @@ struct StandInHost::State {
 void InstallServices(HostInData* in, HostUtilityTable* utility);
 
 // The host that serves the services without an EffectRef: the one sending a command, else
-// the one constructed last on this thread and still alive.
+// the one constructed last on this thread and still alive. Only hosts made on this thread and
+// still alive are taken for an EffectRef.
 void PushCurrentHost(StandInHost::State* state);
 void PopCurrentHost(StandInHost::State* state);  // the last time it was pushed
 void ForgetCurrentHost(StandInHost::State* state);
+void ObserveViolation(const Violation& violation);
 
 }  // namespace harness

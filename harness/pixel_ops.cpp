@@ -27,6 +27,9 @@ uint8_t CompositeChannel(uint32_t cs, uint32_t as, uint32_t cd, uint32_t ad, uin
 }  // namespace
 
 void ClearPixels(const PixelBuffer& buffer) {
+  if (buffer.width <= 0) {
+    return;  // rows of no pixels
+  }
   for (int32_t y = 0; y < buffer.height; ++y) {
     std::memset(RowOf(buffer, y), 0, 4 * static_cast<std::size_t>(buffer.width));
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "harness/host_bytes.h"
 #include "harness/host_state.h"
@@ -32,14 +34,6 @@ void UpdateCurrentHost() {
   std::abort();
 }
 
-State& FromRef(EffectRef ref) {
-  auto* state = reinterpret_cast<State*>(ref);
-  if (state == nullptr || state->magic != State::kMagic) {
-    Die("a service was called with an EffectRef that is not a live host's");
-  }
-  return *state;
-}
-
 State& Current() {
   State* state = tCurrentHost;
   if (state == nullptr) {
@@ -48,8 +42,31 @@ State& Current() {
   return *state;
 }
 
+// Every host made on this thread and still alive is in tCurrentHosts.
+bool IsLive(const State* state) {
+  return state == tCurrentHost ||
+         std::find(tCurrentHosts.begin(), tCurrentHosts.end(), state) != tCurrentHosts.end();
+}
+
+// The live host an EffectRef names, found without reading through the ref. One that names none
+// is logged on the host serving this thread, and the service refuses the call.
+State* FromRef(EffectRef ref, Service service) {
+  auto* state = reinterpret_cast<State*>(ref);
+  if (IsLive(state)) {
+    return state;
+  }
+  Current().violate(service, "an EffectRef that is not a live host's");
+  return nullptr;
+}
+
 int64_t Address(const void* pointer) {
   return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+std::string Hex(const void* pointer) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08llx", static_cast<unsigned long long>(Address(pointer)));
+  return text;
 }
 
 Call MakeCall(Service service, std::initializer_list<int64_t> args) {
@@ -66,24 +83,50 @@ int32_t Answer(State& state, Call& call, int32_t result) {
   return result;
 }
 
-// Serves a call whose log entry is its arguments and its result, the result of work() unless a
-// fault answers. When nothing watches and nothing is logged, no entry is built: the effect
-// calls some of these services many times a frame.
+// Serves a call whose log entry is its arguments and its result: work(refusal) answers it, with
+// the code of the fault that answers this call, if any, in refusal. When nothing watches and
+// nothing is logged, no entry is built: the effect calls some of these services many times a
+// frame.
 template <typename Work>
 int32_t Serve(State& state, Service service, std::initializer_list<int64_t> args, Work&& work) {
   int32_t code = 0;
   if (!state.watched()) {
-    return state.arriveUnseen(service, &code) ? code : work();
+    const bool faulted = state.arriveUnseen(service, &code);
+    return work(faulted ? std::optional<int32_t>(code) : std::nullopt);
   }
   Call call = MakeCall(service, args);
-  if (state.arrive(call, &code)) {
-    return Answer(state, call, code);
+  const bool faulted = state.arrive(call, &code);
+  return Answer(state, call, work(faulted ? std::optional<int32_t>(code) : std::nullopt));
+}
+
+std::string Describe(const PixelBuffer& record) {
+  return "data " + Hex(record.data) + ", row bytes " + std::to_string(record.rowBytes) +
+         ", width " + std::to_string(record.width) + ", height " + std::to_string(record.height);
+}
+
+// Whether a buffer record is one the host lent (and, for one the service writes, not the input
+// layer, which the effect only reads); logs it when not.
+bool Lent(State& state, Service service, const PixelBuffer* record, const char* role,
+          bool written) {
+  if (record == nullptr) {
+    state.violate(service, std::string("a null ") + role);
+    return false;
   }
-  return Answer(state, call, work());
+  const GuardedBuffer* buffer = state.lentBuffer(*record);
+  if (buffer == nullptr) {
+    state.violate(service,
+                  std::string(role) + " that is no buffer the host lent: " + Describe(*record));
+    return false;
+  }
+  if (written && buffer == state.inputPixels.get()) {
+    state.violate(service, std::string(role) + " that is the input layer, which is only read");
+    return false;
+  }
+  return true;
 }
 
 // Pixel sizes NewBuffer grants: anything larger is a caller's mistake, not a frame.
-constexpr int32_t kMaxBufferSide = 32768;
+constexpr int32_t kMaxBufferSide = 1 << 20;
 constexpr int64_t kMaxBufferPixels = int64_t{1} << 26;
 // The largest block NewHandle grants.
 constexpr int32_t kMaxHandleBytes = 1 << 28;
@@ -91,15 +134,26 @@ constexpr int32_t kMaxHandleBytes = 1 << 28;
 constexpr int kMaxStrings = 4096;
 
 int32_t AddParam(EffectRef ref, int32_t index, const ParamSlot* slot) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::AddParam);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   Call call = MakeCall(Service::AddParam, {Address(ref), index, Address(slot)});
   if (slot != nullptr) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(slot);
     call.bytes.assign(bytes, bytes + sizeof(ParamSlot));
   }
   int32_t code = 0;
-  if (state.arrive(call, &code) || slot == nullptr) {
-    return Answer(state, call, slot == nullptr && code == 0 ? kHostBadRequest : code);
+  const bool faulted = state.arrive(call, &code);
+  if (slot == nullptr || index != -1) {
+    state.violate(Service::AddParam, slot == nullptr
+                                         ? "a null ParamSlot"
+                                         : "index " + std::to_string(index) + ", not -1 (append)");
+    return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
+    return Answer(state, call, code);
   }
   state.declared.push_back(*slot);
   Answer(state, call, 0);
@@ -112,7 +166,12 @@ int32_t AddParam(EffectRef ref, int32_t index, const ParamSlot* slot) {
 }
 
 int32_t CheckAbort(EffectRef ref) {
-  return Serve(FromRef(ref), Service::CheckAbort, {Address(ref)}, [] { return 0; });
+  State* host = FromRef(ref, Service::CheckAbort);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  return Serve(*host, Service::CheckAbort, {Address(ref)},
+               [](std::optional<int32_t> refusal) { return refusal.value_or(0); });
 }
 
 int32_t RegisterStrings(const void* table, int32_t flags, const char* name, int32_t count,
@@ -125,10 +184,9 @@ int32_t RegisterStrings(const void* table, int32_t flags, const char* name, int3
   }
   int32_t code = 0;
   const bool faulted = state.arrive(call, &code);
-  if (faulted && !state.owner.storeSetOnFailure) {
-    return Answer(state, call, code);
-  }
   if (table == nullptr || set == nullptr) {
+    state.violate(Service::RegisterStrings,
+                  table == nullptr ? "a null string table" : "a null address for the set");
     return Answer(state, call, kHostBadRequest);
   }
   // 32-bit entries, each a text's address, up to the all-ones end mark.
@@ -136,12 +194,19 @@ int32_t RegisterStrings(const void* table, int32_t flags, const char* name, int3
   auto strings = std::make_unique<State::Strings>();
   for (int i = 0;; ++i) {
     if (i == kMaxStrings || entries[i] == nullptr) {
+      state.violate(Service::RegisterStrings,
+                    i == kMaxStrings ? "a string table with no end mark in its first " +
+                                           std::to_string(kMaxStrings) + " entries"
+                                     : "a null text at entry " + std::to_string(i));
       return Answer(state, call, kHostBadRequest);
     }
     if (reinterpret_cast<uintptr_t>(entries[i]) == UINTPTR_MAX) {
       break;
     }
     strings->texts.emplace_back(entries[i]);
+  }
+  if (faulted && !state.owner.storeSetOnFailure) {
+    return Answer(state, call, code);
   }
   const auto token = reinterpret_cast<StringSet>(strings.get());
   state.stringSets.emplace(token, std::move(strings));
@@ -153,13 +218,16 @@ const char* GetString(StringSet set, int32_t index) {
   State& state = Current();
   Call call = MakeCall(Service::GetString, {Address(set), index});
   int32_t code = 0;
+  const bool faulted = state.arrive(call, &code);
   const char* text = nullptr;
-  if (!state.arrive(call, &code)) {
-    const auto found = state.stringSets.find(set);
-    if (found != state.stringSets.end() && index >= 0 &&
-        static_cast<size_t>(index) < found->second->texts.size()) {
-      text = found->second->texts[index].c_str();
-    }
+  const auto found = state.stringSets.find(set);
+  if (found == state.stringSets.end()) {
+    state.violate(Service::GetString, "a string set the host does not hold: " + Hex(set));
+  } else if (index < 0 || static_cast<size_t>(index) >= found->second->texts.size()) {
+    state.violate(Service::GetString, "entry " + std::to_string(index) + " of a set of " +
+                                          std::to_string(found->second->texts.size()));
+  } else if (!faulted) {
+    text = found->second->texts[index].c_str();
   }
   call.result = Address(text);
   state.record(std::move(call));
@@ -170,38 +238,55 @@ int32_t DisposeStrings(StringSet set) {
   State& state = Current();
   Call call = MakeCall(Service::DisposeStrings, {Address(set)});
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
+  const bool faulted = state.arrive(call, &code);
+  if (state.stringSets.count(set) == 0) {
+    state.violate(Service::DisposeStrings, "a string set the host does not hold: " + Hex(set));
+    return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
     return Answer(state, call, code);
   }
-  return Answer(state, call, state.stringSets.erase(set) == 1 ? 0 : kHostBadRequest);
+  state.stringSets.erase(set);
+  return Answer(state, call, 0);
 }
 
 int32_t CopyBuffer(EffectRef ref, const PixelBuffer* source, PixelBuffer* destination,
                    const void* null1, const void* null2) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::CopyBuffer);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   Call call = MakeCall(Service::CopyBuffer, {Address(ref), Address(source), Address(destination),
                                              Address(null1), Address(null2)});
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
-    return Answer(state, call, code);
-  }
-  if (source == nullptr || destination == nullptr) {
+  const bool faulted = state.arrive(call, &code);
+  if (!Lent(state, Service::CopyBuffer, source, "source", false) ||
+      !Lent(state, Service::CopyBuffer, destination, "destination", true)) {
     return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
+    return Answer(state, call, code);
   }
   CopyPixels(*source, *destination);
   return Answer(state, call, 0);
 }
 
 int32_t FillBuffer(EffectRef ref, const void* null1, const void* null2, PixelBuffer* buffer) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::FillBuffer);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   Call call = MakeCall(Service::FillBuffer,
                        {Address(ref), Address(null1), Address(null2), Address(buffer)});
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
-    return Answer(state, call, code);
-  }
-  if (buffer == nullptr) {
+  const bool faulted = state.arrive(call, &code);
+  if (!Lent(state, Service::FillBuffer, buffer, "buffer", true)) {
     return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
+    return Answer(state, call, code);
   }
   ClearPixels(*buffer);
   return Answer(state, call, 0);
@@ -209,29 +294,35 @@ int32_t FillBuffer(EffectRef ref, const void* null1, const void* null2, PixelBuf
 
 int32_t NewBuffer(EffectRef ref, int32_t width, int32_t height, int32_t flags,
                   PixelBuffer* record) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::NewBuffer);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   Call call = MakeCall(Service::NewBuffer, {Address(ref), width, height, flags, Address(record)});
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
-    return Answer(state, call, code);
-  }
+  const bool faulted = state.arrive(call, &code);
   if (record == nullptr) {
+    state.violate(Service::NewBuffer, "a null record to fill");
     return Answer(state, call, kHostBadRequest);
   }
-  if (width <= 0 || height <= 0 || width > kMaxBufferSide || height > kMaxBufferSide ||
+  if (faulted) {
+    return Answer(state, call, code);
+  }
+  // No pixels across or down is a buffer all the same; a negative size is none.
+  if (width < 0 || height < 0 || width > kMaxBufferSide || height > kMaxBufferSide ||
       int64_t{width} * height > kMaxBufferPixels) {
     return Answer(state, call, kHostOutOfMemory);
   }
+  const RowLayout layout = state.frame.rowsOf(state.frame.newBufferRows);
   std::unique_ptr<GuardedBuffer> buffer;
   if (state.owner.reuseBuffers && state.spareBuffer &&
-      state.spareBuffer->hasShape(width, height, state.frame.bottomUp,
-                                  state.frame.rowPaddingPixels)) {
+      state.spareBuffer->hasShape(width, height, layout)) {
     buffer = std::move(state.spareBuffer);
     buffer->zeroPixels();
   } else {
     try {
-      buffer = std::make_unique<GuardedBuffer>(width, height, state.frame.bottomUp,
-                                               state.frame.rowPaddingPixels);
+      buffer = std::make_unique<GuardedBuffer>(width, height, layout);
     } catch (const std::bad_alloc&) {
       return Answer(state, call, kHostOutOfMemory);
     }
@@ -242,19 +333,26 @@ int32_t NewBuffer(EffectRef ref, int32_t width, int32_t height, int32_t flags,
 }
 
 int32_t DisposeBuffer(EffectRef ref, PixelBuffer* record) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::DisposeBuffer);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   Call call = MakeCall(Service::DisposeBuffer, {Address(ref), Address(record)});
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
-    return Answer(state, call, code);
-  }
+  const bool faulted = state.arrive(call, &code);
   if (record == nullptr) {
+    state.violate(Service::DisposeBuffer, "a null record");
     return Answer(state, call, kHostBadRequest);
   }
   const auto found = state.buffers.find(record->data);
-  if (found == state.buffers.end() || found->second->width() != record->width ||
-      found->second->height() != record->height || found->second->rowBytes() != record->rowBytes) {
+  if (found == state.buffers.end() || state.lentBuffer(*record) != found->second.get()) {
+    state.violate(Service::DisposeBuffer,
+                  "a record that is no live NewBuffer buffer: " + Describe(*record));
     return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
+    return Answer(state, call, code);
   }
   if (!found->second->guardsIntact()) {
     state.guardBroken = true;
@@ -269,7 +367,11 @@ int32_t DisposeBuffer(EffectRef ref, PixelBuffer* record) {
 int32_t CompositeBuffer(EffectRef ref, int32_t quality, int32_t mode1, int32_t mode0,
                         const HostRect* rect, const PixelBuffer* source, const BlendRecord* blend,
                         const void* null1, int32_t zero1, int32_t zero2, PixelBuffer* destination) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::CompositeBuffer);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   Call call = MakeCall(Service::CompositeBuffer,
                        {Address(ref), quality, mode1, mode0, Address(rect), Address(source),
                         Address(blend), Address(null1), zero1, zero2, Address(destination)});
@@ -282,11 +384,18 @@ int32_t CompositeBuffer(EffectRef ref, int32_t quality, int32_t mode1, int32_t m
     call.bytes.insert(call.bytes.end(), bytes, bytes + sizeof(BlendRecord));
   }
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
-    return Answer(state, call, code);
-  }
-  if (rect == nullptr || source == nullptr || destination == nullptr) {
+  const bool faulted = state.arrive(call, &code);
+  if (rect == nullptr || blend == nullptr) {
+    state.violate(Service::CompositeBuffer,
+                  rect == nullptr ? "a null rectangle" : "a null blend record");
     return Answer(state, call, kHostBadRequest);
+  }
+  if (!Lent(state, Service::CompositeBuffer, source, "source", false) ||
+      !Lent(state, Service::CompositeBuffer, destination, "destination", true)) {
+    return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
+    return Answer(state, call, code);
   }
   CompositePixels(*source, *destination, *rect);
   return Answer(state, call, 0);
@@ -296,8 +405,11 @@ HostHandle NewHandle(int32_t byteSize) {
   State& state = Current();
   Call call = MakeCall(Service::NewHandle, {byteSize});
   int32_t code = 0;
+  const bool faulted = state.arrive(call, &code);
   HostHandle handle = nullptr;
-  if (!state.arrive(call, &code) && byteSize > 0 && byteSize <= kMaxHandleBytes) {
+  if (byteSize <= 0) {
+    state.violate(Service::NewHandle, "a block of " + std::to_string(byteSize) + " bytes");
+  } else if (!faulted && byteSize <= kMaxHandleBytes) {
     try {
       auto block = std::make_unique<State::HandleBlock>();
       // Not zeroed, as a real host's memory is not: the effect writes what it reads.
@@ -318,14 +430,28 @@ int32_t DisposeHandle(HostHandle handle) {
   State& state = Current();
   Call call = MakeCall(Service::DisposeHandle, {Address(handle)});
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
+  const bool faulted = state.arrive(call, &code);
+  if (state.handles.count(handle) == 0) {
+    state.violate(Service::DisposeHandle, "a handle the host did not hand out: " + Hex(handle));
+    return Answer(state, call, kHostBadRequest);
+  }
+  if (faulted) {
     return Answer(state, call, code);
   }
-  return Answer(state, call, state.handles.erase(handle) == 1 ? 0 : kHostBadRequest);
+  state.handles.erase(handle);
+  return Answer(state, call, 0);
+}
+
+std::string KindName(int32_t kind) {
+  return "lookup kind " + std::to_string(kind);
 }
 
 int32_t LookupTable(EffectRef ref, int32_t kind, ...) {
-  State& state = FromRef(ref);
+  State* host = FromRef(ref, Service::LookupTable);
+  if (host == nullptr) {
+    return kHostBadRequest;
+  }
+  State& state = *host;
   // Only the lookups pass the address to store the table at.
   const bool lookup = kind == LookupMultiplyTable || kind == LookupSecondTable;
   const uint8_t** table = nullptr;
@@ -335,26 +461,38 @@ int32_t LookupTable(EffectRef ref, int32_t kind, ...) {
     table = va_arg(rest, const uint8_t**);
     va_end(rest);
   }
-  return Serve(state, Service::LookupTable, {Address(ref), kind}, [&state, kind, lookup, table] {
-    if (lookup) {
-      if (table == nullptr) {
-        return kHostBadRequest;
-      }
-      const bool multiply = kind == LookupMultiplyTable;
-      *table = multiply ? state.multiplyTable.data() : state.secondTable.data();
-      ++state.tablesHeld[multiply ? 0 : 1];
-      return int32_t{0};
-    }
-    if (kind != ReleaseMultiplyTable && kind != ReleaseSecondTable) {
-      return kHostBadRequest;
-    }
-    int& held = state.tablesHeld[kind == ReleaseMultiplyTable ? 0 : 1];
-    if (held == 0) {
-      return kHostBadRequest;
-    }
-    --held;
-    return int32_t{0};
-  });
+  return Serve(state, Service::LookupTable, {Address(ref), kind},
+               [&state, kind, lookup, table](std::optional<int32_t> refusal) {
+                 if (lookup) {
+                   if (table == nullptr) {
+                     state.violate(Service::LookupTable,
+                                   KindName(kind) + " with no address to store the table at");
+                     return kHostBadRequest;
+                   }
+                   if (refusal && !state.owner.storeTableOnRefusal) {
+                     return *refusal;
+                   }
+                   const bool multiply = kind == LookupMultiplyTable;
+                   *table = multiply ? state.multiplyTable.data() : state.secondTable.data();
+                   ++state.tablesHeld[multiply ? 0 : 1];
+                   return refusal.value_or(0);
+                 }
+                 if (kind != ReleaseMultiplyTable && kind != ReleaseSecondTable) {
+                   state.violate(Service::LookupTable, KindName(kind) + ", which the host lacks");
+                   return kHostBadRequest;
+                 }
+                 int& held = state.tablesHeld[kind == ReleaseMultiplyTable ? 0 : 1];
+                 if (held == 0) {
+                   state.violate(Service::LookupTable, "a release of " + KindName(kind) +
+                                                           " with none of its tables held");
+                   return kHostBadRequest;
+                 }
+                 if (refusal) {
+                   return *refusal;  // a refused release keeps its table
+                 }
+                 --held;
+                 return int32_t{0};
+               });
 }
 
 // Maths services: counted always, shown to onCall when there is one, logged with logMaths.
@@ -405,7 +543,8 @@ double Sqrt(double x) {
   return Maths<Service::Sqrt>(x, LibrarySqrt);
 }
 
-// long is 32 bits on both targets, so %ld prints a signed 32-bit value.
+// long is 32 bits on both targets, so %ld prints a signed 32-bit value. Into out data's
+// message, the text is cut to fit, and a longer one is a violation.
 int Sprintf(char* destination, const char* format, ...) {
   State& state = Current();
   Call call = MakeCall(Service::Sprintf, {Address(destination), Address(format)});
@@ -413,16 +552,33 @@ int Sprintf(char* destination, const char* format, ...) {
     call.text = format;
   }
   int32_t code = 0;
-  if (state.arrive(call, &code)) {
+  const bool faulted = state.arrive(call, &code);
+  if (destination == nullptr || format == nullptr) {
+    state.violate(Service::Sprintf,
+                  destination == nullptr ? "a null destination" : "a null format");
+    return Answer(state, call, -1);
+  }
+  if (faulted) {
     return Answer(state, call, code);
   }
   va_list values;
   va_start(values, format);
-  const int written = std::vsprintf(destination, format, values);
+  int written = 0;
+  if (destination == state.out.message) {
+    written = std::vsnprintf(destination, kMessageBytes, format, values);
+    if (written < 0 || static_cast<size_t>(written) >= kMessageBytes) {
+      state.violate(Service::Sprintf, "a text of " + std::to_string(written) +
+                                          " bytes for a message of " +
+                                          std::to_string(kMessageBytes));
+    }
+  } else {
+    written = std::vsprintf(destination, format, values);
+  }
   va_end(values);
   return Answer(state, call, written);
 }
 
+// Into out data's message, the text is cut to fit, and a longer one is a violation.
 char* Strcpy(char* destination, const char* source) {
   State& state = Current();
   Call call = MakeCall(Service::Strcpy, {Address(destination), Address(source)});
@@ -430,8 +586,22 @@ char* Strcpy(char* destination, const char* source) {
     call.text = source;
   }
   int32_t code = 0;
+  const bool faulted = state.arrive(call, &code);
   char* result = nullptr;
-  if (!state.arrive(call, &code)) {
+  if (destination == nullptr || source == nullptr) {
+    state.violate(Service::Strcpy, destination == nullptr ? "a null destination" : "a null source");
+  } else if (!faulted && destination == state.out.message) {
+    const size_t length = std::strlen(source);
+    if (length >= kMessageBytes) {
+      state.violate(Service::Strcpy, "a text of " + std::to_string(length) +
+                                         " bytes for a message of " +
+                                         std::to_string(kMessageBytes));
+    }
+    const size_t kept = std::min(length, kMessageBytes - 1);
+    std::memcpy(destination, source, kept);
+    destination[kept] = 0;
+    result = destination;
+  } else if (!faulted) {
     result = std::strcpy(destination, source);
   }
   call.result = Address(result);
@@ -474,6 +644,21 @@ void PopCurrentHost(State* state) {
     tCurrentHosts.erase(std::next(last).base());
   }
   UpdateCurrentHost();
+}
+
+static std::function<void(const Violation&)>& Observer() {
+  static std::function<void(const Violation&)> observer;
+  return observer;
+}
+
+void ObserveViolation(const Violation& violation) {
+  if (Observer()) {
+    Observer()(violation);
+  }
+}
+
+void SetViolationObserver(std::function<void(const Violation&)> observer) {
+  Observer() = std::move(observer);
 }
 
 void ForgetCurrentHost(State* state) {

@@ -62,6 +62,35 @@ void StandInHost::State::record(Call&& call) {
   }
 }
 
+void StandInHost::State::violate(Service service, std::string what) {
+  violations.push_back(Violation{service, std::move(what)});
+  if (!owner.expectViolations) {
+    ObserveViolation(violations.back());
+  }
+}
+
+const GuardedBuffer* StandInHost::State::lentBuffer(const PixelBuffer& record) const {
+  const auto describes = [&record](const GuardedBuffer& buffer) {
+    return record.data == buffer.data() && record.rowBytes == buffer.rowBytes() &&
+           record.width == buffer.width() && record.height == buffer.height();
+  };
+  for (const GuardedBuffer* buffer : {inputPixels.get(), outputPixels.get()}) {
+    if (describes(*buffer)) {
+      return buffer;
+    }
+  }
+  const auto found = buffers.find(record.data);
+  if (found != buffers.end() && describes(*found->second)) {
+    return found->second.get();
+  }
+  for (const GuardedBuffer* buffer : callersBuffers) {
+    if (describes(*buffer)) {
+      return buffer;
+    }
+  }
+  return nullptr;
+}
+
 StandInHost::StandInHost(EntryPoint entry) : state_(new State(*this, entry)) {
   PushCurrentHost(state_);
   setFrame(FrameSetup{});
@@ -138,9 +167,9 @@ void StandInHost::setFrame(const FrameSetup& setup) {
   State& s = *state_;
   s.frame = setup;
   s.inputPixels = std::make_unique<GuardedBuffer>(setup.inputWidth, setup.inputHeight,
-                                                  setup.bottomUp, setup.rowPaddingPixels);
+                                                  setup.rowsOf(setup.inputRows));
   s.outputPixels = std::make_unique<GuardedBuffer>(setup.outputWidth, setup.outputHeight,
-                                                   setup.bottomUp, setup.rowPaddingPixels);
+                                                   setup.rowsOf(setup.outputRows));
   s.output = s.outputPixels->record();
   if (!setup.wholeExtent) {
     s.output.extent = setup.extent;
@@ -249,6 +278,18 @@ void StandInHost::clearFaults() {
 
 int StandInHost::callNumber(Service service) const {
   return state_->callNumbers[static_cast<int>(service)];
+}
+
+const std::vector<Violation>& StandInHost::violations() const {
+  return state_->violations;
+}
+
+void StandInHost::clearViolations() {
+  state_->violations.clear();
+}
+
+void StandInHost::lendBuffer(const GuardedBuffer& buffer) {
+  state_->callersBuffers.push_back(&buffer);
 }
 
 const uint8_t* StandInHost::multiplyTable() const {

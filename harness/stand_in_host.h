@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "harness/guarded_buffer.h"
 #include "host/records.h"
 
 namespace harness {
@@ -62,6 +64,19 @@ struct Call {
   double realResult = 0;  // what a maths service answered
 };
 
+// A call that no correct module makes: a token, handle or buffer record the host did not hand
+// out (or took back), a release of what is not held, a null where the host needs an address,
+// a text too long for out data's message, a write into the input layer. The host refuses it
+// (kHostBadRequest, or null) instead of acting on it, and logs it.
+struct Violation {
+  Service service;
+  std::string what;
+};
+
+// Called with every violation as a host logs it, unless that host expects violations: a test
+// framework makes this fail the test that sees one. Process-wide; null clears it.
+void SetViolationObserver(std::function<void(const Violation&)> observer);
+
 // One buffer the host owns: the 76-byte record and its pixels.
 struct Image {
   int32_t width = 0;
@@ -99,6 +114,13 @@ struct FrameSetup {
   // Guarded pixels after every row of every buffer (input, output, NewBuffer's), so that a
   // write just past a row's end breaks a guard instead of landing in the next row.
   int32_t rowPaddingPixels = 0;
+  // Each buffer's own layout instead of bottomUp and rowPaddingPixels, when set.
+  std::optional<RowLayout> inputRows;
+  std::optional<RowLayout> outputRows;
+  std::optional<RowLayout> newBufferRows;
+  RowLayout rowsOf(const std::optional<RowLayout>& own) const {
+    return own ? *own : RowLayout{bottomUp, 4 * rowPaddingPixels};
+  }
 };
 
 // Resources handed out and not yet given back.
@@ -181,6 +203,18 @@ class StandInHost {
   int callNumber(Service service) const;
   // RegisterStrings stores a set even when it is made to fail.
   bool storeSetOnFailure = false;
+  // A refused table acquisition (LookupTable kind 2 or 3 made to fail) stores the table all the
+  // same, and holds it until it is released.
+  bool storeTableOnRefusal = false;
+
+  // Calls no correct module makes, in order (see Violation); the host refused each of them.
+  const std::vector<Violation>& violations() const;
+  void clearViolations();
+  // On, violations are logged but not shown to the observer: for tests that make them.
+  bool expectViolations = false;
+  // Lets the buffer services take a buffer of the caller's as one the host lent; the caller
+  // keeps it alive while the host may see it. For benchmarks of the services.
+  void lendBuffer(const GuardedBuffer& buffer);
   // Called for every call as it arrives, before the host answers; a hook for tests that arm a
   // fault on an event (say, the 12th release of lookup kind 7).
   std::function<void(const Call&)> onCall;

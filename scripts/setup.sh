@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386
   libgtest-dev:i386 googletest libmpfr-dev:i386 libpng-dev:i386 libcli11-dev
-  libbenchmark-dev:i386 libcairo2-dev:i386 valgrind clang libclang-rt-14-dev
+  libbenchmark-dev:i386 libcairo2-dev:i386 valgrind clang libclang-rt-14-dev llvm-14
   emscripten chromium
 )
 # Node.js and npm from Debian only where the machine has none of its own.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds both 32-bit targets and runs every test: Linux natively, the
 # Windows build under Wine, and the Linux build again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, after a short run of the render fuzz target; then the preview page,
-# compiled to WebAssembly, in a headless browser.
+# UndefinedBehaviorSanitizer, after a short run of the render fuzz target and a replay of its
+# seeds through the shipped vorlane.so and vorlane.dll; then the preview page, compiled to
+# WebAssembly, in a headless browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,18 +22,41 @@ echo "== fuzz: render"
 cmake --preset linux-i686-fuzz >/dev/null
 cmake --build --preset linux-i686-fuzz
 fuzz_work=$(mktemp -d)
+fuzz_findings=build/fuzz-findings
+mkdir -p "$fuzz_findings"
 cp fuzz/corpus/* "$fuzz_work"/
-build/linux-i686-fuzz/bin/render_fuzzer "$fuzz_work" -runs=6000 -seed=1 -timeout=10 \
-  -rss_limit_mb=2048 -artifact_prefix="$fuzz_work/" -print_final_stats=1 || status=1
+if ! build/linux-i686-fuzz/bin/render_fuzzer "$fuzz_work" -runs=6000 -seed=1 -timeout=10 \
+  -rss_limit_mb=2048 -artifact_prefix="$fuzz_findings/" -print_final_stats=1; then
+  status=1
+  echo "== fuzz: FINDING, its input kept in $fuzz_findings/ (newest: $(ls -t "$fuzz_findings" | head -1));"
+  echo "   replay it with build/linux-i686-fuzz/bin/render_fuzz_replay FILE"
+fi
 rm -rf "$fuzz_work"
+
+# The seeds through main of the modules that ship: results, polls and frames must agree with
+# the fuzz build's core.
+echo "== fuzz: the seeds through vorlane.so and vorlane.dll"
+fuzz_outcomes=build/fuzz-outcomes.txt
+build/linux-i686-fuzz/bin/render_fuzz_replay --module build/linux-i686/bin/vorlane.so \
+  --outcomes "$fuzz_outcomes" fuzz/corpus || status=1
+wine build/windows-i686/bin/render_fuzz_replay.exe --module build/windows-i686/bin/vorlane.dll \
+  --expect "$fuzz_outcomes" fuzz/corpus || status=1
 
 for preset in linux-i686 windows-i686 linux-i686-asan; do
   echo "== tests: $preset"
-  retry=()
-  # Wine itself now and then crashes a process under load (seen once in some hundred runs, never
-  # reproduced alone); a test that fails twice still fails the run.
-  [ "$preset" = windows-i686 ] && retry=(--repeat until-pass:2)
-  ctest --preset "$preset" "${retry[@]}" || status=1
+  if ctest --preset "$preset"; then
+    continue
+  fi
+  status=1
+  if [ "$preset" = windows-i686 ]; then
+    # No second chance: a failure fails the run. The failed tests run once more with Wine's
+    # exception trace (the preset's WINEDEBUG is left out), so that a crash can be diagnosed.
+    seh_log=build/windows-i686/failed-tests-seh.log
+    WINEDEBUG=+seh ctest --test-dir build/windows-i686 --rerun-failed --output-on-failure \
+      --output-log "$seh_log" >/dev/null || true
+    echo "== tests: $preset failed; each failed test's name, exit code and Wine's exception"
+    echo "   trace (WINEDEBUG=+seh) are in $seh_log"
+  fi
 done
 
 # The preview page in headless chromium against vorlane-render of the Linux build.

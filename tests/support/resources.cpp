@@ -22,4 +22,16 @@ testing::AssertionResult SameOutstanding(const harness::Outstanding& actual,
          << "outstanding: " << Counts(actual) << "; expected " << Counts(expected);
 }
 
+testing::AssertionResult NoViolations(const harness::StandInHost& host) {
+  if (host.violations().empty()) {
+    return testing::AssertionSuccess();
+  }
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << host.violations().size() << " protocol violations:";
+  for (const harness::Violation& violation : host.violations()) {
+    failure << "\n  " << harness::ServiceName(violation.service) << ": " << violation.what;
+  }
+  return failure;
+}
+
 }  // namespace test_support

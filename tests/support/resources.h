@@ -1,4 +1,5 @@
-// Checks of what a module left with its host: buffers, handles, tables and string sets.
+// Checks of what a module left with its host: buffers, handles, tables and string sets, and
+// the calls it should not have made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,5 +16,8 @@ testing::AssertionResult SameOutstanding(const harness::Outstanding& actual,
 inline testing::AssertionResult NothingOutstanding(const harness::Outstanding& actual) {
   return SameOutstanding(actual, harness::Outstanding{});
 }
+
+// No protocol violation in the host's log; on failure every one of them.
+testing::AssertionResult NoViolations(const harness::StandInHost& host);
 
 }  // namespace test_support

@@ -123,8 +123,18 @@ TEST(HarnessTables, MultiplyTableRoundsProductsToNearest) {
   EXPECT_EQ(in.utility->lookupTable(in.ref, ReleaseMultiplyTable), 0);
 }
 
+// The services of each violation the host logged, in order.
+std::vector<Service> ViolatedServices(const StandInHost& host) {
+  std::vector<Service> services;
+  for (const harness::Violation& violation : host.violations()) {
+    services.push_back(violation.service);
+  }
+  return services;
+}
+
 TEST(HarnessAccounting, EveryAcquisitionIsOutstandingUntilReleased) {
   StandInHost host;
+  host.expectViolations = true;
   const HostInData& in = host.inData();
   const HostUtilityTable& u = *in.utility;
   PixelBuffer buffer;
@@ -159,10 +169,15 @@ TEST(HarnessAccounting, EveryAcquisitionIsOutstandingUntilReleased) {
   EXPECT_NE(u.disposeBuffer(in.ref, &buffer), 0);
   EXPECT_NE(u.disposeHandle(handle), 0);
   EXPECT_NE(in.disposeStrings(set), 0);
-  EXPECT_NE(u.newBuffer(in.ref, 0, 5, 1, &buffer), 0);
+  EXPECT_NE(u.newBuffer(in.ref, -1, 5, 1, &buffer), 0);
   EXPECT_NE(u.newBuffer(in.ref, 100000, 100000, 1, &buffer), 0);
   EXPECT_TRUE(host.outstanding().none());
   EXPECT_EQ(host.count(Service::LookupTable), 6);
+  // Asking for what is not there is the caller's mistake; a size the host cannot grant is not.
+  EXPECT_EQ(ViolatedServices(host),
+            (std::vector<Service>{Service::GetString, Service::LookupTable, Service::LookupTable,
+                                  Service::DisposeBuffer, Service::DisposeHandle,
+                                  Service::DisposeStrings}));
 }
 
 // With reuseBuffers a buffer given back comes out again for the next NewBuffer of its size,
@@ -171,6 +186,7 @@ TEST(HarnessAccounting, EveryAcquisitionIsOutstandingUntilReleased) {
 TEST(HarnessAccounting, ReusedBuffersComeBackZeroedAndAccounted) {
   for (const bool reuse : {true, false}) {
     StandInHost host;
+    host.expectViolations = true;
     host.reuseBuffers = reuse;
     const HostInData& in = host.inData();
     const HostUtilityTable& u = *in.utility;
@@ -196,6 +212,7 @@ TEST(HarnessAccounting, ReusedBuffersComeBackZeroedAndAccounted) {
     EXPECT_EQ(u.disposeBuffer(in.ref, &second), 0);
     EXPECT_EQ(u.disposeBuffer(in.ref, &other), 0);
     EXPECT_NE(u.disposeBuffer(in.ref, &second), 0);  // given back already, though kept
+    EXPECT_EQ(ViolatedServices(host), std::vector<Service>{Service::DisposeBuffer});
     EXPECT_TRUE(host.outstanding().none());
     EXPECT_TRUE(host.guardsIntact());
   }
@@ -203,6 +220,7 @@ TEST(HarnessAccounting, ReusedBuffersComeBackZeroedAndAccounted) {
 
 TEST(HarnessFaults, TheChosenCallAnswersTheChosenCode) {
   StandInHost host;
+  host.expectViolations = true;
   const HostInData& in = host.inData();
   host.failCall(Service::NewHandle, 2, 9);
   host.abortAt(3, -7);
@@ -232,8 +250,10 @@ TEST(HarnessFaults, TheChosenCallAnswersTheChosenCode) {
     codes.push_back(in.utility->lookupTable(in.ref, LookupSecondTable, &table));
     codes.push_back(in.utility->lookupTable(in.ref, ReleaseSecondTable));
   }
-  // The refused acquisition holds nothing, so its release is refused too.
+  // The refused acquisition holds nothing, so its release is refused too, and is the caller's
+  // mistake.
   EXPECT_EQ(codes, (std::vector<int32_t>{0, 0, 0, 0, 31, harness::kHostBadRequest}));
+  EXPECT_EQ(ViolatedServices(host), std::vector<Service>{Service::LookupTable});
 }
 
 TEST(HarnessFaults, RefusedStringsCanStillLeaveASetToRelease) {
