@@ -37,11 +37,20 @@ std::string Directory(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
 // Puts the complete temporary file in place of `target`. Returns the failure's reason or "".
+// Full paths: Wine's ReplaceFile refuses relative ones.
 std::string MoveIntoPlace(const std::string& temporary, const std::string& target, bool exists) {
-  const BOOL moved = exists ? ReplaceFileA(target.c_str(), temporary.c_str(), nullptr,
+  const std::string from = FullPath(temporary);
+  const std::string to = FullPath(target);
+  const BOOL moved = exists ? ReplaceFileA(to.c_str(), from.c_str(), nullptr,
                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                            : MoveFileExA(temporary.c_str(), target.c_str(), 0);
+                            : MoveFileExA(from.c_str(), to.c_str(), 0);
   return moved ? std::string() : Reason(GetLastError());
 }
 

@@ -240,6 +240,18 @@ TEST(WindowsRendererOutput, StandardOutputCarriesThePng) {
   EXPECT_TRUE(SameFrame(both, "vorlane.png"));
 }
 
+// A second frame to the same name replaces the first whole.
+TEST(WindowsRendererOutput, ReplacesAnExistingFrame) {
+  Both both;
+  both.run({"--thickness=3", "-o", "frame.png"});
+  ASSERT_EQ(both.fromWindows.status, 0) << both.fromWindows.err;
+  both.run({"--thickness=17", "--width=70", "-o", "frame.png"});
+  ASSERT_EQ(both.fromLinux.status, 0) << both.fromLinux.err;
+  ASSERT_EQ(both.fromWindows.status, 0) << both.fromWindows.err;
+  EXPECT_EQ(both.windows.list(), std::vector<std::string>{"frame.png"});
+  EXPECT_TRUE(SameFrame(both, "frame.png"));
+}
+
 // A sequence shared among worker processes, one of them fed its input layer through standard
 // input: every frame as the Linux renderer's.
 TEST(WindowsRendererOutput, WorkersWriteTheSequencesFrames) {
