@@ -1,25 +1,13 @@
-// The module's entry point: main receives every command from the host and hands it to its
-// handler. Kept apart from the core so that programs linking the core keep their own main.
-#include <cstdint>
+// The module's entry point: VorlaneMain receives every command from the host and hands it to
+// its handler. Kept apart from the core so that programs linking the core keep their own main.
+#include "host/entry.h"
 
 #include "host/commands.h"
 #include "host/params.h"
-#include "host/records.h"
-#include "mathutil/export.h"
 #include "render/render_frame.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wmain"
-#endif
-
-// The module exports its entry point as main. A program that links it in statically has a main
-// of its own (the WebAssembly preview) and names it otherwise; the host reaches it by pointer.
-#ifndef VORLANE_ENTRY_NAME
-#define VORLANE_ENTRY_NAME main
-#endif
-
-VORLANE_EXPORT int32_t VORLANE_ENTRY_NAME(int32_t command, HostInData* in, HostOutData* out,
-                                          ParamSlot** params, PixelBuffer* output, void* extra) {
+int32_t VorlaneMain(int32_t command, HostInData* in, HostOutData* out, ParamSlot** params,
+                    PixelBuffer* output, void* extra) {
   (void)extra;  // no handler reads it
   // Compared unsigned: a command negative as a signed number has no handler.
   switch (static_cast<uint32_t>(command)) {
@@ -41,8 +29,10 @@ VORLANE_EXPORT int32_t VORLANE_ENTRY_NAME(int32_t command, HostInData* in, HostO
 #if defined(_WIN32)
 #include <windows.h>
 
-// The module needs no per-thread notifications and does nothing else of its own at load.
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+// The library's entry point in place of the C run-time's start-up, which would allocate, load
+// libraries and change page protection at load: the module needs no per-thread notifications
+// and does nothing else of its own at load or unload.
+extern "C" BOOL WINAPI VorlaneDllEntry(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(module);

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev:i386 googletest libmpfr-dev:i386 libpng-dev:i386 libcli11-dev
   libbenchmark-dev:i386 libcairo2-dev:i386 valgrind clang libclang-rt-14-dev llvm-14
   emscripten chromium
+  libz-mingw-w64-dev dpkg-dev
 )
 # Node.js and npm from Debian only where the machine has none of its own.
 command -v npm >/dev/null || packages+=(nodejs npm)
@@ -38,6 +39,33 @@ export WINEDEBUG=-all
 if [ ! -f "${WINEPREFIX:-$HOME/.wine}/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver -w || true
+fi
+
+# libpng for the Windows renderer: Debian has zlib for MinGW but no MinGW libpng, so CMake builds
+# it from Debian's own source package, at the version of the Linux build's libpng, unpacked here.
+libpng_src=/usr/local/src/libpng1.6
+if [ ! -f "$libpng_src/png.c" ]; then
+  if ! apt-get indextargets --format '$(CREATED_BY)' | grep -qx Sources; then
+    # Source lists beside the binary ones, from the same archives.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        as_root tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+        as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    fi
+    as_root apt-get update -q
+  fi
+  # The Linux build's version first; an archive may serve the sources of an older one only.
+  unpack=$(mktemp -d)
+  for version in "$(dpkg-query -W -f='${source:Version}' libpng-dev:i386)" \
+    $(apt-cache showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -rV); do
+    (cd "$unpack" && apt-get source -q "libpng1.6=$version" >/dev/null 2>&1) && break
+    rm -rf "${unpack:?}"/*
+  done
+  as_root mkdir -p "$(dirname "$libpng_src")"
+  as_root mv "$unpack"/libpng1.6-*/ "$libpng_src"
+  rm -rf "$unpack"
 fi
 
 # The browser test's packages, as the lock file pins them, whenever the lock file is newer than

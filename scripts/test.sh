@@ -16,6 +16,8 @@ for preset in linux-i686 windows-i686 linux-i686-asan; do
 done
 
 status=0
+# The Linux build's tests include vorlane-render.exe and the Windows package under Wine, which is
+# why every preset is built before any test runs.
 # The render fuzz target, a fixed number of runs from the checked-in seeds (under a minute). A
 # finding fails this script; scripts/fuzz.sh fuzzes for longer.
 echo "== fuzz: render"

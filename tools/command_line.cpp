@@ -1,6 +1,8 @@
 #include "tools/command_line.h"
 
+#if defined(__linux__)
 #include <sched.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -9,6 +9,11 @@
 #include "tools/flag_values.h"
 #include "tools/output_file.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 // Everything the libpng calls touch. libpng reports errors by longjmp to the setjmp in the
@@ -132,6 +137,12 @@ std::string EncodePng(FILE* file, const RgbaImage& image, int compressionLevel) 
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   const bool standardInput = path == "-";
+#if defined(_WIN32)
+  // A PNG is bytes: in text mode carriage returns would go and a byte 26 would end the file.
+  if (standardInput) {
+    _setmode(_fileno(stdin), _O_BINARY);
+  }
+#endif
   FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     throw FileError("cannot open " + path + " (" + std::strerror(errno) + ")");

@@ -1,11 +1,11 @@
 // vorlane-render: loads the built module into the stand-in host, sends it global set-up,
 // parameter set-up, one render per frame and global tear-down, and writes each frame's output
 // buffer as an RGBA PNG. A sequence is shared among worker processes.
+#if defined(__linux__)
 #include <malloc.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
@@ -15,20 +15,16 @@
 #include "tools/flag_values.h"
 #include "tools/frame_input.h"
 #include "tools/interrupt_cleanup.h"
+#include "tools/module_file.h"
 #include "tools/progress_report.h"
 #include "tools/render_session.h"
 #include "tools/worker_pool.h"
 
 namespace {
 
-std::string AbsolutePath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
-
-// The project's version, the module's path and what the module says of its own version: a
-// Linux module carries no file version resource, so the version it reports at global set-up
-// and its about text are what can be known.
+// The project's version, the module's path, what the module says of its own version (the
+// version it reports at global set-up and its about text) and its file's version resource where
+// the platform has one.
 void PrintVersion() {
   std::cout << "vorlane-render " << VORLANE_VERSION << "\n";
   RenderSession session;
@@ -39,7 +35,7 @@ void PrintVersion() {
             << "module version: " << version.str()
             << " (reported at global set-up; about text: " << about.substr(0, about.find('\n'))
             << ")\n"
-            << "module file version: none, a Linux module carries no version resource\n";
+            << ModuleFileVersionLine(session.modulePath()) << "\n";
   session.finish();
 }
 
@@ -110,8 +106,10 @@ int Run(char** argv, RenderOptions& options) {
 int main(int argc, char** argv) {
   // Every frame allocates and frees buffers of megabytes; kept in the heap instead of being
   // mapped and unmapped each time, they cost page faults only on the first frame.
+#if defined(__linux__)
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   InstallInterruptCleanup();
   RenderOptions options;
   if (const int status = ParseCommandLine(argc, argv, &options); status >= 0) {

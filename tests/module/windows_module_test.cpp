@@ -77,28 +77,36 @@ TEST_F(WindowsModule, ExportsExactlyTheEntryPointAndTheSixUtilities) {
   EXPECT_EQ(exports->NumberOfFunctions, 7u);  // nothing exported by ordinal only
 }
 
-TEST_F(WindowsModule, ImportsOnlyWhatEveryWindowsHas) {
+// The module runs no C run-time start-up and takes its maths functions from MinGW's static
+// library: at load it only turns off thread notifications, so that is all it imports. Nothing
+// that allocates, loads libraries, changes page protection, keeps per-thread state, prints or
+// aborts.
+TEST_F(WindowsModule, ImportsOnlyDisableThreadLibraryCalls) {
   const IMAGE_DATA_DIRECTORY& directory = DirectoryOf(image_, IMAGE_DIRECTORY_ENTRY_IMPORT);
   ASSERT_NE(directory.VirtualAddress, 0u);
   std::map<std::string, std::set<std::string>> imports;  // lower-case DLL name -> functions
+  size_t byOrdinal = 0;
   for (const auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(image_, directory.VirtualAddress);
        entry->Name != 0; ++entry) {
     std::set<std::string>& functions = imports[Lower(At<char>(image_, entry->Name))];
     // The name table stays as linked; the address table is overwritten at load.
     for (const auto* thunk = At<IMAGE_THUNK_DATA32>(image_, entry->OriginalFirstThunk);
          thunk->u1.AddressOfData != 0; ++thunk) {
-      if (!IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
+      if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
+        ++byOrdinal;
+      } else {
         functions.insert(At<IMAGE_IMPORT_BY_NAME>(image_, thunk->u1.AddressOfData)->Name);
       }
     }
   }
-  std::set<std::string> dlls;
-  for (const auto& entry : imports) {
-    dlls.insert(entry.first);
-  }
-  EXPECT_EQ(dlls, (std::set<std::string>{"kernel32.dll", "msvcrt.dll"}));
-  EXPECT_EQ(imports["kernel32.dll"].count("DisableThreadLibraryCalls"), 1u);
+  const std::map<std::string, std::set<std::string>> expected = {
+      {"kernel32.dll", {"DisableThreadLibraryCalls"}},
+  };
+  EXPECT_EQ(imports, expected);
+  EXPECT_EQ(byOrdinal, 0u);
   EXPECT_EQ(DirectoryOf(image_, IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT).Size, 0u);
+  // No thread-local storage either: its callbacks would run at load and at every thread.
+  EXPECT_EQ(DirectoryOf(image_, IMAGE_DIRECTORY_ENTRY_TLS).Size, 0u);
 }
 
 // The declaration, property by property: vendor code, key (both four-character codes, stored

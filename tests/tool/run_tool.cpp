@@ -57,8 +57,9 @@ struct Launch {
   std::vector<char*> argv;
   std::vector<char*> envp;
 
-  Launch(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-    words = {VORLANE_RENDER};
+  Launch(const std::vector<std::string>& command, const std::vector<std::string>& args,
+         const std::map<std::string, std::string>& env) {
+    words = command;
     words.insert(words.end(), args.begin(), args.end());
     for (std::string& word : words) {
       argv.push_back(word.data());
@@ -84,7 +85,7 @@ pid_t Spawn(const ScratchDir& dir, Launch& launch, posix_spawn_file_actions_t* a
   posix_spawn_file_actions_addchdir_np(actions, dir.path().c_str());
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, launch.argv[0], actions, nullptr, launch.argv.data(), launch.envp.data());
+      posix_spawnp(&pid, launch.argv[0], actions, nullptr, launch.argv.data(), launch.envp.data());
   posix_spawn_file_actions_destroy(actions);
   if (spawned != 0) {
     throw std::runtime_error(std::string("cannot run ") + launch.argv[0]);
@@ -150,10 +151,16 @@ std::string DrainTerminal(int leader, pid_t pid, ToolResult* result) {
 
 ToolResult RunTool(const ScratchDir& dir, const std::vector<std::string>& args,
                    const std::map<std::string, std::string>& env, const Streams& streams) {
+  return RunCommand(dir, {VORLANE_RENDER}, args, env, streams);
+}
+
+ToolResult RunCommand(const ScratchDir& dir, const std::vector<std::string>& command,
+                      const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, const Streams& streams) {
   // Captured output goes beside the scratch directory so that listings of it stay clean.
   const std::string outPath = streams.output.empty() ? dir.path() + ".stdout" : streams.output;
   const std::string errPath = dir.path() + ".stderr";
-  Launch launch(args, env);
+  Launch launch(command, args, env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -189,7 +196,7 @@ ToolResult RunTool(const ScratchDir& dir, const std::vector<std::string>& args,
 
 RunningTool::RunningTool(const ScratchDir& dir, const std::vector<std::string>& args)
     : outPath_(dir.path() + ".stdout"), errPath_(dir.path() + ".stderr") {
-  Launch launch(args, {});
+  Launch launch({VORLANE_RENDER}, args, {});
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

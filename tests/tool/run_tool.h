@@ -45,6 +45,13 @@ struct ToolResult {
 ToolResult RunTool(const ScratchDir& dir, const std::vector<std::string>& args,
                    const std::map<std::string, std::string>& env = {}, const Streams& streams = {});
 
+// Runs `command` (a program, found on the PATH, and its first arguments) with `args`, as RunTool
+// runs vorlane-render: the Windows renderer under Wine, say.
+ToolResult RunCommand(const ScratchDir& dir, const std::vector<std::string>& command,
+                      const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env = {},
+                      const Streams& streams = {});
+
 // A run going on in the background; Wait() collects it.
 class RunningTool {
  public:

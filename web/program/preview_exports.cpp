@@ -12,23 +12,20 @@
 #include <vector>
 
 #include "harness/stand_in_host.h"
+#include "host/entry.h"
 #include "tools/command_line.h"
 #include "tools/frame_input.h"
 #include "web/program/frame_json.h"
 #include "web/program/newer_change_abort.h"
 #include "web/program/page_images.h"
 
-// The module's entry point, linked in under this name (host/entry.cpp).
-extern "C" int32_t VorlaneEntry(int32_t command, HostInData* in, HostOutData* out,
-                                ParamSlot** params, PixelBuffer* output, void* extra);
-
 namespace {
 
 struct Preview {
-  harness::StandInHost host{VorlaneEntry};
-  std::string parameters;  // DescribeParameters of what the module declared
-  std::string message;     // why the last flags were refused, or the last failure
-  std::string frame;       // DescribeFrame of the last accepted flags
+  harness::StandInHost host{VorlaneMain};  // the module's entry point, linked in
+  std::string parameters;                  // DescribeParameters of what the module declared
+  std::string message;                     // why the last flags were refused, or the last failure
+  std::string frame;                       // DescribeFrame of the last accepted flags
   std::vector<uint8_t> rgba;
 };
 

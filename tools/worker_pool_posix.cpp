@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tools/interrupt_cleanup.h"
+#include "tools/worker_protocol.h"
 
 extern char** environ;
 
@@ -20,9 +21,8 @@ namespace {
 
 struct Worker {
   pid_t pid = -1;
-  int output = -1;      // read end of its standard output and error
-  std::string pending;  // output not yet split into lines
-  std::string message;  // what it said that is not a frame report
+  int output = -1;  // read end of its standard output and error
+  WorkerOutput said;
   bool reaped = false;
   int status = 0;  // its exit status, as the run's
 };
@@ -51,12 +51,7 @@ std::string ProgramPath() {
 
 Worker Start(const std::string& program, char** argv, int index, int count, bool feedInput,
              Pipe* input) {
-  std::vector<std::string> words;
-  for (char** word = argv + 1; *word != nullptr; ++word) {
-    words.push_back(*word);
-  }
-  // Last: a flag given twice takes its last value.
-  words.push_back("--worker=" + std::to_string(index) + "/" + std::to_string(count));
+  std::vector<std::string> words = WorkerArguments(argv, index, count);
   std::vector<char*> args = {const_cast<char*>(program.c_str())};
   for (std::string& word : words) {
     args.push_back(word.data());
@@ -112,23 +107,6 @@ void Feed(int fd, const std::vector<uint8_t>& bytes) {
   close(fd);
 }
 
-// Takes the frame reports ("frame\n") out of what a worker wrote; keeps the rest.
-void TakeLines(Worker* worker, ProgressReport* progress) {
-  for (;;) {
-    const auto end = worker->pending.find('\n');
-    if (end == std::string::npos) {
-      return;
-    }
-    const std::string line = worker->pending.substr(0, end + 1);
-    worker->pending.erase(0, end + 1);
-    if (line.rfind("frame ", 0) == 0) {
-      progress->frameDone();
-    } else {
-      worker->message += line;
-    }
-  }
-}
-
 void Reap(Worker* worker) {
   int wstatus = 0;
   {
@@ -142,8 +120,8 @@ void Reap(Worker* worker) {
     worker->status = WEXITSTATUS(wstatus);
   } else {
     worker->status = 1;
-    worker->message += "vorlane-render: a worker process ended by signal " +
-                       std::to_string(WTERMSIG(wstatus)) + "\n";
+    worker->said.message += "vorlane-render: a worker process ended by signal " +
+                            std::to_string(WTERMSIG(wstatus)) + "\n";
   }
 }
 
@@ -220,8 +198,8 @@ int RunWorkers(char** argv, int count, const std::vector<uint8_t>& standardInput
       char chunk[4096];
       const ssize_t got = read(worker.output, chunk, sizeof chunk);
       if (got > 0) {
-        worker.pending.append(chunk, static_cast<size_t>(got));
-        TakeLines(&worker, progress);
+        worker.said.pending.append(chunk, static_cast<size_t>(got));
+        TakeLines(&worker.said, progress);
         continue;
       }
       if (got < 0 && errno == EINTR) {
@@ -231,14 +209,14 @@ int RunWorkers(char** argv, int count, const std::vector<uint8_t>& standardInput
       close(worker.output);
       worker.output = -1;
       --open;
-      worker.message += worker.pending;
+      worker.said.message += worker.said.pending;
       Reap(&worker);
       if (worker.status != 0) {
         StopOthers(&workers);
-        std::fputs(worker.message.c_str(), stderr);
+        std::fputs(worker.said.message.c_str(), stderr);
         return worker.status;
       }
-      std::fputs(worker.message.c_str(), stderr);
+      std::fputs(worker.said.message.c_str(), stderr);
     }
   }
   return 0;
