@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/core_entry.h"
+#include "host/entry.h"
 #include "fuzz/effect_life.h"
 #include "fuzz/frame_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Never destroyed: at exit the thread's list of live hosts may already be gone.
-  static fuzz::LifeRunner& core = *new fuzz::LifeRunner(VorlaneModuleMain, "built in", false);
+  static fuzz::LifeRunner& core = *new fuzz::LifeRunner(VorlaneMain, "built in", false);
   core.run(fuzz::ReadFrameInput(data, size));
   return 0;
 }

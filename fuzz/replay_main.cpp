@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/core_entry.h"
+#include "host/entry.h"
 #include "fuzz/effect_life.h"
 #include "fuzz/frame_input.h"
 #include "harness/stand_in_host.h"
@@ -110,7 +110,7 @@ void ReportDisagreement(const std::string& input, const std::string& who,
 }
 
 int Replay(const Options& options) {
-  fuzz::LifeRunner core(VorlaneModuleMain, "built in");
+  fuzz::LifeRunner core(VorlaneMain, "built in");
   std::vector<std::unique_ptr<harness::Module>> modules;
   std::vector<std::unique_ptr<fuzz::LifeRunner>> runners;
   for (const std::string& path : options.modules) {
