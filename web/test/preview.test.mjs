@@ -1,14 +1,18 @@
 // The preview page in Debian's chromium against vorlane-render: every frame byte for byte, the
 // controls, the abort of a stale render, and refusals.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 import pngjs from "pngjs";
 import { kCorpusCases, kSeededCases } from "./frame_cases.mjs";
 import {
   firstDifference, nativeFrame, nativeRefusal, openPage, pageFrame, samplePng, settled, startSession,
 } from "../support/browser_session.mjs";
+
+const kTestDir = dirname(fileURLToPath(import.meta.url));
 
 let session;
 before(async () => {
@@ -122,22 +126,87 @@ test("a change during a long render stops it, and the last change's frame is dra
   assert.equal(firstDifference(frame, nativeFrame(session, last)), null);
 });
 
-test("composite over the user's own PNG, grey with alpha, as vorlane-render reads it", { timeout: 60000 }, async () => {
-  // pngjs writes the file, filtering each row as it sees fit; the page decodes it itself.
-  const image = new pngjs.PNG({ width: 53, height: 37 });
-  for (let i = 0; i < image.data.length; i += 4) {
-    const x = (i / 4) % 53, y = Math.floor(i / 4 / 53);
-    image.data.set([(x * 5) & 255, (y * 7) & 255, (x * y) & 255, (x + 3 * y) % 3 ? 255 : 90], i);
-  }
-  const path = join(session.work, "own-grey-alpha.png");
-  writeFileSync(path, pngjs.PNG.sync.write(image, { colorType: 4 }));
-  const flags = [["center", "20,15"], ["width", "30"], ["height", "20"], ["thickness", "6"], ["composite", ""]];
+// The user's own PNG files: the kinds whose reading differs most between decoders, each
+// written so that a slip in the page's reading shows in the composite. pngjs writes what it can,
+// filtering each row as it sees fit; write_png_kinds.py writes the palette, low-depth and
+// interlaced kinds, its rows cycling through the five filters.
+function pngjsFile(width, height, bitDepth, colorType, pixel) {
+  const channels = bitDepth === 16 ? new Uint16Array(width * height * 4) : new Uint8Array(width * height * 4);
+  for (let i = 0; i < channels.length; i += 4) channels.set(pixel((i / 4) % width, Math.floor(i / 4 / width)), i);
+  const data = Buffer.from(channels.buffer);
+  return pngjs.PNG.sync.write({ width, height, data }, { bitDepth, colorType, inputColorType: 6 });
+}
+const kOwnImages = [
+  ["grey with alpha", "own-grey-alpha.png", () => pngjsFile(53, 37, 8, 4,
+    (x, y) => [(x * 5) & 255, (y * 7) & 255, (x * y) & 255, (x + 3 * y) % 3 ? 255 : 90])],
+  // Low bytes unlike the high ones, so that rounding to 8 bits instead of cutting shows.
+  ["16-bit RGBA", "own-rgba-16.png", () => pngjsFile(47, 33, 16, 6,
+    (x, y) => [(x * 1409 + y * 97 + 0x80) & 0xffff, (y * 2003 + 0xc1) & 0xffff, (x * y * 331 + 0x7f) & 0xffff,
+      ((x + y) % 4 ? 0xffff : 0x6090) - x * 5])],
+  ["8-bit palette with a shorter transparency chunk", "palette-trns.png"],
+  ["2-bit grey with a transparent grey", "grey-2bit-key.png"],
+  ["interlaced RGB with a transparent colour and a gamma chunk", "interlaced-rgb-key.png"],
+];
+
+// The page's composite over the user's file, once the page has taken it.
+async function ownImageFrame(flags, path, name) {
   const { page } = await openPage(session, flags);
   await page.locator("#own-image").setInputFiles(path);
-  await page.waitForFunction(() => /--input=own-grey-alpha\.png/.test(window.vorlaneStatus.command || ""));
+  await page.waitForFunction((n) => (window.vorlaneStatus.command || "").includes(`--input=${n}`), name);
+  const status = await settled(page);
   const frame = await pageFrame(page);
   await page.close();
-  assert.equal(firstDifference(frame, nativeFrame(session, [...flags, ["input", path]])), null);
+  return { status, frame };
+}
+
+describe("composite over the user's own PNG, as vorlane-render reads it", () => {
+  before(() => {
+    execFileSync("python3", [join(kTestDir, "write_png_kinds.py"), session.work]);
+  });
+  const flags = [["center", "20,15"], ["width", "30"], ["height", "20"], ["thickness", "6"], ["composite", ""]];
+  for (const [kind, name, write] of kOwnImages) {
+    test(kind, { timeout: 60000 }, async () => {
+      const path = join(session.work, name);
+      if (write) writeFileSync(path, write());
+      const { frame } = await ownImageFrame(flags, path, name);
+      assert.equal(firstDifference(frame, nativeFrame(session, [...flags, ["input", path]])), null);
+    });
+  }
+
+  // Damaged files that vorlane-render refuses, and bytes after the end chunk, which it ignores.
+  const good = () => pngjsFile(21, 13, 8, 6, (x, y) => [x * 12, y * 19, 40, 255 - x]);
+  const damaged = [
+    ["that is not a PNG", () => Buffer.from("GIF89a, or anything but a PNG file")],
+    ["with a broken check sum", () => {
+      const file = good();
+      file[file.length - 20] ^= 1; // in the data chunk, whose check sum then fails
+      return file;
+    }],
+    ["cut short", () => good().subarray(0, 60)],
+    ["wider than a frame", () => pngjsFile(32768, 1, 8, 6, () => [1, 2, 3, 4])],
+  ];
+  for (const [kind, write] of damaged) {
+    test(`a file ${kind} is refused as vorlane-render refuses it`, { timeout: 60000 }, async () => {
+      const path = join(session.work, "damaged.png");
+      writeFileSync(path, write());
+      const native = nativeRefusal([...flags, ["input", path]]);
+      assert.notEqual(native.status, 0, "vorlane-render refuses it");
+      const { page } = await openPage(session, flags);
+      await page.locator("#own-image").setInputFiles(path);
+      await page.waitForFunction(() => window.vorlaneStatus.state === "refused" ||
+        (window.vorlaneStatus.command || "").includes("--input=damaged.png"));
+      const status = await settled(page);
+      await page.close();
+      assert.equal(status.state, "refused", "the page drew it");
+      assert.match(status.message, /^--input: damaged\.png (is not a PNG file|is damaged|is 32768x1)/);
+    });
+  }
+  test("bytes after the end chunk are ignored, as vorlane-render ignores them", { timeout: 60000 }, async () => {
+    const path = join(session.work, "trailing.png");
+    writeFileSync(path, Buffer.concat([good(), Buffer.from("trailing bytes")]));
+    const { frame } = await ownImageFrame(flags, path, "trailing.png");
+    assert.equal(firstDifference(frame, nativeFrame(session, [...flags, ["input", path]])), null);
+  });
 });
 
 describe("an out-of-range value in the query string is refused, not drawn", () => {
