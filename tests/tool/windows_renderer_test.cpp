@@ -26,6 +26,18 @@ namespace corpus = test_support::corpus;
 const std::vector<std::string> kWindowsRenderer = {"wine", VORLANE_WINDOWS_RENDER};
 const std::vector<std::string> kLinuxRenderer = {VORLANE_RENDER};
 
+// The Windows renderer comes from the windows-i686 preset, which this build does not make:
+// without it every test here is skipped and says so (scripts/test.sh builds both first).
+template <class Base>
+class NeedsWindowsBuild : public Base {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(VORLANE_WINDOWS_RENDER)) {
+      GTEST_SKIP() << VORLANE_WINDOWS_RENDER << " is not built: build the windows-i686 preset";
+    }
+  }
+};
+
 // Wine passes on the Windows program's text-mode line ends.
 std::string WithLineFeeds(std::string text) {
   for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
@@ -208,7 +220,7 @@ std::vector<FrameCase> SeededFrames() {
   return cases;
 }
 
-class WindowsRenderer : public testing::TestWithParam<FrameCase> {};
+class WindowsRenderer : public NeedsWindowsBuild<testing::TestWithParam<FrameCase>> {};
 
 TEST_P(WindowsRenderer, WritesTheLinuxRenderersPixels) {
   const FrameCase& c = GetParam();
@@ -229,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Seeded, WindowsRenderer, testing::ValuesIn(SeededFrames
 
 // Standard output in binary mode: the PNG on it has the bytes of the file the Linux renderer
 // writes (in text mode every line feed byte would gain a carriage return).
-TEST(WindowsRendererOutput, StandardOutputCarriesThePng) {
+class WindowsRendererOutput : public NeedsWindowsBuild<testing::Test> {};
+
+TEST_F(WindowsRendererOutput, StandardOutputCarriesThePng) {
   Both both;
   both.run({"--thickness=13", "--softness=0.7"});
   const ToolResult toStandardOutput =
@@ -241,7 +255,7 @@ TEST(WindowsRendererOutput, StandardOutputCarriesThePng) {
 }
 
 // A second frame to the same name replaces the first whole.
-TEST(WindowsRendererOutput, ReplacesAnExistingFrame) {
+TEST_F(WindowsRendererOutput, ReplacesAnExistingFrame) {
   Both both;
   both.run({"--thickness=3", "-o", "frame.png"});
   ASSERT_EQ(both.fromWindows.status, 0) << both.fromWindows.err;
@@ -254,7 +268,7 @@ TEST(WindowsRendererOutput, ReplacesAnExistingFrame) {
 
 // A sequence shared among worker processes, one of them fed its input layer through standard
 // input: every frame as the Linux renderer's.
-TEST(WindowsRendererOutput, WorkersWriteTheSequencesFrames) {
+TEST_F(WindowsRendererOutput, WorkersWriteTheSequencesFrames) {
   Both both;
   both.give("input.png", PatternedPng(67, 45));
   const std::vector<std::string> args = {
@@ -273,7 +287,7 @@ TEST(WindowsRendererOutput, WorkersWriteTheSequencesFrames) {
   }
 }
 
-TEST(WindowsRendererOutput, VersionNamesTheProjectsVersionAndTheModulesFileVersion) {
+TEST_F(WindowsRendererOutput, VersionNamesTheProjectsVersionAndTheModulesFileVersion) {
   ScratchDir dir;
   const ToolResult result = RunWindows(dir, {"--version"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -295,7 +309,7 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class WindowsRefusal : public testing::TestWithParam<RefusalCase> {};
+class WindowsRefusal : public NeedsWindowsBuild<testing::TestWithParam<RefusalCase>> {};
 
 TEST_P(WindowsRefusal, EndsWithTheLinuxRenderersStatusAndMessage) {
   const RefusalCase& c = GetParam();
