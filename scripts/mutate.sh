@@ -27,7 +27,8 @@
 #
 # For each clone the script configures and builds linux-i686 once and checks that the untouched
 # suite passes; then for each of its rows it writes the fault into the file, rebuilds
-# incrementally, runs `ctest --preset linux-i686`, and writes the file back. Each result is one
+# incrementally, runs `ctest --preset linux-i686` (less the tests labelled windows-build, which
+# test the other preset's build that the clone does not rebuild), and writes the file back. Each result is one
 # line as it comes: killed (the suite failed or timed out; the first failing test is named),
 # survived (the suite passed), equivalent (passed, and marked so), did-not-build (the fault does
 # not compile: fix the row). The logs of every build and test run are in WORK/logs. At the end it
@@ -171,7 +172,7 @@ run_clone() {
     echo "mutate.sh: clone $k: the untouched tree does not build; see $work/logs/clone-$k.build.log" >&2
     return 1
   fi
-  if ! (cd "$clone" && ctest --preset linux-i686) >"$work/logs/clone-$k.test.log" 2>&1; then
+  if ! (cd "$clone" && ctest --preset linux-i686 -LE windows-build) >"$work/logs/clone-$k.test.log" 2>&1; then
     echo "mutate.sh: clone $k: the untouched suite fails; see $work/logs/clone-$k.test.log" >&2
     return 1
   fi
@@ -189,7 +190,7 @@ run_clone() {
       status=did-not-build
     else
       rc=0
-      (cd "$clone" && timeout -k 10 "$timeout_s" ctest --preset linux-i686 --timeout "$timeout_s") \
+      (cd "$clone" && timeout -k 10 "$timeout_s" ctest --preset linux-i686 -LE windows-build --timeout "$timeout_s") \
         >"$log.test.log" 2>&1 || rc=$?
       if [ "$rc" -eq 0 ]; then
         status=survived
