@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tests/support/png_files.h"
+#include "tests/tool/rendered_frame.h"
 #include "tests/tool/run_tool.h"
 
 namespace tool_test {
@@ -72,13 +73,9 @@ class Meaning : public testing::TestWithParam<MeaningCase> {};
 TEST_P(Meaning, ShowsInTheFrame) {
   const MeaningCase& c = GetParam();
   ScratchDir dir;
-  std::vector<std::string> args = c.args;
-  args.insert(args.end(), {"-o", "frame.png"});
-  const ToolResult result = RunTool(dir, args);
-  ASSERT_EQ(result.status, 0) << result.err;
-  const auto png = ReadPng(dir.file("frame.png"));
-  ASSERT_TRUE(png);
-  c.check(*png);
+  PngFile frame;
+  ASSERT_TRUE(RenderedFrame(dir, c.args, &frame));
+  c.check(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(

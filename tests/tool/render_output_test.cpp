@@ -4,9 +4,12 @@
 #include <sstream>
 
 #include "tests/support/png_files.h"
+#include "tests/tool/rendered_frame.h"
 #include "tests/tool/run_tool.h"
 
 namespace tool_test {
+
+using test_support::PngFile;
 namespace {
 
 using test_support::PngLayout;
@@ -54,15 +57,11 @@ class FlagsReachTheEffect : public testing::TestWithParam<FlagCase> {};
 TEST_P(FlagsReachTheEffect, InTheirOwnUnits) {
   const FlagCase& c = GetParam();
   ScratchDir dir;
-  std::vector<std::string> args = c.args;
-  args.insert(args.end(), {"-o", "frame.png"});
-  const ToolResult result = RunTool(dir, args);
-  ASSERT_EQ(result.status, 0) << result.err;
-  const auto png = ReadPng(dir.file("frame.png"));
-  ASSERT_TRUE(png);
-  ASSERT_EQ(png->width, c.width);
-  ASSERT_EQ(png->height, c.height);
-  EXPECT_EQ(png->at(c.x, c.y), c.expected);
+  PngFile frame;
+  ASSERT_TRUE(RenderedFrame(dir, c.args, &frame));
+  ASSERT_EQ(frame.width, c.width);
+  ASSERT_EQ(frame.height, c.height);
+  EXPECT_EQ(frame.at(c.x, c.y), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
