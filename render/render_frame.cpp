@@ -5,8 +5,6 @@
 
 namespace {
 
-// Write mode 0: the most-opaque-wins merge.
-constexpr int32_t kMergeMostOpaque = 0;
 // NewBuffer's third argument and CompositeBuffer's two mode numbers, as this host expects.
 constexpr int32_t kNewBufferFlags = 1;
 constexpr int32_t kCompositeMode1 = 1;
@@ -14,23 +12,11 @@ constexpr int32_t kCompositeMode0 = 0;
 // The drawn ring laid over the output by its own alpha, at full opacity.
 constexpr BlendRecord kOverByAlpha{2, 0, 255, 0, 0x8000};
 
-// The frame's parameter values as the ring's geometry, in the pixels of the frame's buffers.
-struct RingSettings {
-  double cx;
-  double cy;
-  double width;
-  double height;
-  double thickness;
-  double softness;
-  Pixel8 inside;
-  Pixel8 outside;
-  bool composite;
-};
-
-RingSettings ReadRingSettings(const HostInData* in, ParamSlot** params) {
+// The frame's parameter values as the ring, in the pixels of the frame's buffers.
+Ring ReadRing(const HostInData* in, ParamSlot** params) {
   const double ratioX = HostRatioToDouble(in->scaleX);
   const double ratioY = HostRatioToDouble(in->scaleY);
-  RingSettings ring;
+  Ring ring;
   // The centre arrives in the frame's pixels already; the sizes at full resolution.
   ring.cx = Fixed16ToDouble(params[ParamCenter]->u.point.x);
   ring.cy = Fixed16ToDouble(params[ParamCenter]->u.point.y);
@@ -41,8 +27,12 @@ RingSettings ReadRingSettings(const HostInData* in, ParamSlot** params) {
   ring.softness = Fixed16ToDouble(params[ParamSoftness]->u.slider.value);
   ring.inside = params[ParamInsideColor]->u.color.value;
   ring.outside = params[ParamOutsideColor]->u.color.value;
-  ring.composite = (params[ParamComposite]->u.checkbox.value & 0xff) != 0;
+  ring.quality = in->quality;
   return ring;
+}
+
+bool IsComposite(ParamSlot** params) {
+  return (params[ParamComposite]->u.checkbox.value & 0xff) != 0;
 }
 
 // The output's extent hint, clamped to the output; it may come out empty.
@@ -99,21 +89,20 @@ int32_t FinishComposite(const HostInData* in, const PixelBuffer& layer, PixelBuf
 }  // namespace
 
 int32_t RenderFrame(const HostInData* in, HostOutData*, ParamSlot** params, PixelBuffer* output) {
-  const RingSettings ring = ReadRingSettings(in, params);
+  const Ring ring = ReadRing(in, params);
+  const bool composite = IsComposite(params);
   const PixelBuffer& layer = params[ParamInputLayer]->u.layer;
 
   PixelBuffer target{};
-  const int32_t prepared = PrepareTarget(in, layer, output, ring.composite, &target);
+  const int32_t prepared = PrepareTarget(in, layer, output, composite, &target);
   if (prepared != 0) {
     return prepared;
   }
 
   const HostRect clip = ClipRectangle(*output);
-  const int32_t drawn =
-      DrawRing(in, clip, ring.cx, ring.cy, ring.width, ring.height, ring.inside, ring.outside,
-               ring.thickness, ring.softness, kMergeMostOpaque, &target);
+  const int32_t drawn = DrawRing(in, clip, ring, &target);
 
-  if (!ring.composite) {
+  if (!composite) {
     return drawn;
   }
   return FinishComposite(in, layer, &target, output, drawn);

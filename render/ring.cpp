@@ -4,6 +4,7 @@
 
 #include "mathutil/round.h"
 #include "render/segment.h"
+#include "render/walk_profile.h"
 
 namespace {
 
@@ -56,22 +57,25 @@ bool IsDrawable(double aspect, double w, double h, double thickness, double soft
 
 }  // namespace
 
-int32_t DrawRing(const HostInData* in, HostRect clip, double cx, double cy, double width,
-                 double height, Pixel8 inside, Pixel8 outside, double thickness, double softness,
-                 int32_t writeMode, PixelBuffer* target) {
+int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuffer* target) {
+  const double thickness = ring.thickness;
   if (thickness < kThinnest || thickness > kThickest) {
     return 0;
   }
   const double aspect = HostRatioToDouble(in->pixelAspect);
-  const double w = width / aspect;
-  const double h = height;
-  if (!IsDrawable(aspect, w, h, thickness, softness)) {
+  const double w = ring.width / aspect;
+  const double h = ring.height;
+  if (!IsDrawable(aspect, w, h, thickness, ring.softness)) {
     return 0;
   }
+  // Every segment of the ring has the same profile: it is worked out once.
+  const WalkProfile profile =
+      MakeWalkProfile(thickness, ring.softness, aspect, ring.quality, ring.inside, ring.outside);
+  const double cx = ring.cx;
+  const double cy = ring.cy;
   if (w < kThinnest && h < kThinnest) {
     // A dot of the ring's thickness at the centre.
-    return DrawSegment(in, clip, cx, cy, cx, cy, in->quality, inside, outside, thickness, softness,
-                       writeMode, target);
+    return DrawSegment(in, clip, {cx, cy, cx, cy}, profile, target);
   }
 
   const HostUtilityTable* utility = in->utility;
@@ -90,8 +94,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, double cx, double cy, doub
       const double y0 = mirror.y ? twoCy - py : py;
       const double x1 = mirror.x ? twoCx - qx : qx;
       const double y1 = mirror.y ? twoCy - qy : qy;
-      const int32_t error = DrawSegment(in, clip, x0, y0, x1, y1, in->quality, inside, outside,
-                                        thickness, softness, writeMode, target);
+      const int32_t error = DrawSegment(in, clip, {x0, y0, x1, y1}, profile, target);
       if (error != 0) {
         return error;
       }

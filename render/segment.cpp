@@ -71,17 +71,16 @@ ClipMargins BandReach(double thickness, double aspect) {
   return {across, reach};
 }
 
-void ClipSegment(HostRect clip, ClipMargins margins, double& x0, double& y0, double& x1, double& y1,
-                 bool& rejected) {
+bool ClipSegment(HostRect clip, ClipMargins margins, Segment& s) {
   const double xlo = static_cast<double>(clip.left) - margins.x;
   const double xhi = static_cast<double>(clip.right) + margins.x;
   const double ylo = static_cast<double>(clip.top) - margins.y;
   const double yhi = static_cast<double>(clip.bottom) + margins.y;
   // Each edge sees the segment as the edges before it left it.
-  rejected = !(ClipAtEdge(xlo, EdgeSide::Low, x0, y0, x1, y1) &&
-               ClipAtEdge(xhi, EdgeSide::High, x0, y0, x1, y1) &&
-               ClipAtEdge(ylo, EdgeSide::Low, y0, x0, y1, x1) &&
-               ClipAtEdge(yhi, EdgeSide::High, y0, x0, y1, x1));
+  return ClipAtEdge(xlo, EdgeSide::Low, s.x0, s.y0, s.x1, s.y1) &&
+         ClipAtEdge(xhi, EdgeSide::High, s.x0, s.y0, s.x1, s.y1) &&
+         ClipAtEdge(ylo, EdgeSide::Low, s.y0, s.x0, s.y1, s.x1) &&
+         ClipAtEdge(yhi, EdgeSide::High, s.y0, s.x0, s.y1, s.x1);
 }
 
 SegmentDirection ChooseOrientation(double dx, double dy) {
@@ -97,12 +96,11 @@ SegmentDirection ChooseOrientation(double dx, double dy) {
   return {dy <= dx ? YMajorLeft : XMajorLeft, false};
 }
 
-int32_t DrawSegment(const HostInData* in, HostRect clip, double x0, double y0, double x1, double y1,
-                    int32_t quality, Pixel8 inside, Pixel8 outside, double thickness,
-                    double softness, int32_t writeMode, PixelBuffer* target) {
+int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
+                    const WalkProfile& profile, PixelBuffer* target) {
   // The orientation follows the direction as drawn, before clipping shortens it.
-  const double dx = x1 - x0;
-  const double dy = y1 - y0;
+  const double dx = segment.x1 - segment.x0;
+  const double dy = segment.y1 - segment.y0;
 
   const uint8_t* multiplyTable = nullptr;
   const uint8_t* secondTable = nullptr;
@@ -113,20 +111,19 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, double x0, double y0, d
   }
 
   if (result == 0) {
+    Segment& s = segment;
     // An endpoint that is not a number lies nowhere in the window.
-    bool rejected = !IsFinitePoint(x0, y0) || !IsFinitePoint(x1, y1);
+    bool rejected = !IsFinitePoint(s.x0, s.y0) || !IsFinitePoint(s.x1, s.y1);
     if (!rejected) {
-      const ClipMargins margins = BandReach(thickness, HostRatioToDouble(in->pixelAspect));
-      ClipSegment(clip, margins, x0, y0, x1, y1, rejected);
+      rejected = !ClipSegment(clip, BandReach(profile.thickness, profile.aspect), s);
     }
     if (!rejected) {
       const SegmentDirection direction = ChooseOrientation(dx, dy);
-      const double ax = direction.startsAtP1 ? x1 : x0;
-      const double ay = direction.startsAtP1 ? y1 : y0;
-      const double bx = direction.startsAtP1 ? x0 : x1;
-      const double by = direction.startsAtP1 ? y0 : y1;
-      result = WalkSegment(in, multiplyTable, ax, ay, bx, by, quality, inside, outside, thickness,
-                           softness, writeMode, target, direction.orientation);
+      const bool fromP1 = direction.startsAtP1;
+      const OrientedSegment oriented{direction.orientation, fromP1 ? s.x1 : s.x0,
+                                     fromP1 ? s.y1 : s.y0, fromP1 ? s.x0 : s.x1,
+                                     fromP1 ? s.y0 : s.y1};
+      result = WalkSegment(in, multiplyTable, oriented, profile, target);
     }
   }
 

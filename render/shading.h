@@ -75,38 +75,92 @@ inline int32_t ChannelDistance(uint8_t a, uint8_t b) {
   return std::abs(static_cast<int32_t>(a) - static_cast<int32_t>(b));
 }
 
-// Summed red, green and blue distance of p from the inside colour.
-inline int32_t DistanceToInside(Pixel8 p, Pixel8 inside) {
-  return ChannelDistance(p.red, inside.red) + ChannelDistance(p.green, inside.green) +
-         ChannelDistance(p.blue, inside.blue);
-}
-
 // i x (255 - m) / 255 + o x m / 255 by two table reads; the table keeps the sum within a byte.
 inline uint8_t MixChannel(uint8_t i, uint8_t o, uint8_t m, const uint8_t* table) {
   return static_cast<uint8_t>(table[i * 256 + (255 - m)] + table[o * 256 + m]);
 }
 }  // namespace shading_detail
 
-// Writes the mix of the two colours with this alpha into *pixel when it is more opaque than
-// what the pixel holds, or as opaque and strictly nearer the inside colour; otherwise leaves it.
-// A write replaces all four bytes; colours are never blended with what is stored. alpha is
-// non-zero and the pixel inside its buffer (the walk checks both). Only the colours' red, green
-// and blue are read. table is the host's MultiplyTable (row a, column b at a x 256 + b).
-// writeMode 0 selects this merge, the only one there is; every other value merges the same way.
-inline void MergePixel(Pixel8* pixel, uint8_t alpha, uint8_t mix, Pixel8 inside, Pixel8 outside,
-                       int32_t writeMode, const uint8_t* table) {
+// The one rule of the merge that needs no colour: a stored pixel more opaque than the new
+// alpha keeps what it holds.
+inline bool StoredKeeps(uint8_t stored, uint8_t alpha) {
+  return stored > alpha;
+}
+
+// Summed red, green and blue distance of p from the inside colour: the tie-break's measure.
+inline int32_t DistanceToInside(Pixel8 p, Pixel8 inside) {
   using namespace shading_detail;
-  static_cast<void>(writeMode);
-  const uint8_t stored = pixel->alpha;
-  if (stored > alpha) {  // the common case under a more opaque band: one comparison
-    return;
-  }
+  return ChannelDistance(p.red, inside.red) + ChannelDistance(p.green, inside.green) +
+         ChannelDistance(p.blue, inside.blue);
+}
+
+// The inside and outside colours mixed by index mix (0 the inside colour, 255 the outside),
+// with alpha 0. Only the colours' red, green and blue are read. table is the host's
+// MultiplyTable (row a, column b at a x 256 + b).
+inline Pixel8 MixColours(Pixel8 inside, Pixel8 outside, uint8_t mix, const uint8_t* table) {
+  using namespace shading_detail;
   Pixel8 mixed;
-  mixed.alpha = alpha;
+  mixed.alpha = 0;
   mixed.red = MixChannel(inside.red, outside.red, mix, table);
   mixed.green = MixChannel(inside.green, outside.green, mix, table);
   mixed.blue = MixChannel(inside.blue, outside.blue, mix, table);
-  if (stored < alpha || DistanceToInside(mixed, inside) < DistanceToInside(*pixel, inside)) {
+  return mixed;
+}
+
+// The merge once StoredKeeps(stored, alpha) has said no: a more opaque value replaces the pixel,
+// an equally opaque one only when strictly nearer the inside colour (nearness: mixed's
+// DistanceToInside). A write replaces all four bytes; colours are never blended.
+inline void MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, Pixel8 mixed,
+                        int32_t nearness, Pixel8 inside) {
+  if (stored < alpha || nearness < DistanceToInside(*pixel, inside)) {
+    mixed.alpha = alpha;
     *pixel = mixed;
   }
+}
+
+// Merges the mix of the two colours with this alpha into *pixel, so that the most opaque value
+// wins. alpha is non-zero and the pixel inside its buffer (the walk checks both).
+inline void MergePixel(Pixel8* pixel, uint8_t alpha, uint8_t mix, Pixel8 inside, Pixel8 outside,
+                       const uint8_t* table) {
+  const uint8_t stored = pixel->alpha;
+  if (StoredKeeps(stored, alpha)) {  // the common case under a more opaque band
+    return;
+  }
+  const Pixel8 mixed = MixColours(inside, outside, mix, table);
+  MergeUnkept(pixel, stored, alpha, mixed, DistanceToInside(mixed, inside), inside);
+}
+
+// The mixed colour of each mix index for one walk's colours and table, worked out the first
+// time a pixel of that index is merged: a walk merges far more pixels than there are indices.
+struct MixPalette {
+  const uint8_t* table;
+  Pixel8 inside;
+  Pixel8 outside;
+  uint32_t known[8];  // bit m: colour[m] and nearness[m] hold index m's values
+  Pixel8 colour[256];
+  int32_t nearness[256];
+};
+
+inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside, const uint8_t* table) {
+  palette.table = table;
+  palette.inside = inside;
+  palette.outside = outside;
+  for (uint32_t& word : palette.known) {
+    word = 0;
+  }
+}
+
+// MergePixel through the palette: the same bytes, without the table reads once an index is
+// known, for a pixel whose stored alpha does not keep it.
+inline void MergeFromPalette(MixPalette& palette, Pixel8* pixel, uint8_t stored, uint8_t alpha,
+                             uint8_t mix) {
+  uint32_t& word = palette.known[mix >> 5];
+  const uint32_t bit = 1u << (mix & 31);
+  if ((word & bit) == 0) {
+    const Pixel8 mixed = MixColours(palette.inside, palette.outside, mix, palette.table);
+    palette.colour[mix] = mixed;
+    palette.nearness[mix] = DistanceToInside(mixed, palette.inside);
+    word |= bit;
+  }
+  MergeUnkept(pixel, stored, alpha, palette.colour[mix], palette.nearness[mix], palette.inside);
 }

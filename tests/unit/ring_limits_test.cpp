@@ -52,8 +52,8 @@ TEST(DrawRingLimits, ValuesBeyondWhatAHostSendsDrawNothing) {
     host.logMaths = true;
     // A ring that draws is stopped at its first abort check, so that even the thickest is quick.
     host.abortAt(1, kAbortCode);
-    const int32_t result = DrawRing(&host.inData(), kWholeOutput, 50, 50, 50, 50, kInside, kOutside,
-                                    c.thickness, c.softness, 0, &host.output());
+    const Ring ring{50, 50, 50, 50, c.thickness, c.softness, kInside, kOutside, 1};
+    const int32_t result = DrawRing(&host.inData(), kWholeOutput, ring, &host.output());
     EXPECT_EQ(result, c.draws ? kAbortCode : 0) << c.name;
     EXPECT_EQ(host.calls().empty(), !c.draws) << c.name;
   }

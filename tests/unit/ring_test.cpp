@@ -38,8 +38,9 @@ struct Ring {
 
 // A ring around the default frame's centre (50, 50), drawn into the host's output.
 int32_t DrawAroundCentre(harness::StandInHost& host, const Ring& ring) {
-  return DrawRing(&host.inData(), kWholeOutput, 50, 50, ring.width, ring.height, kInside, kOutside,
-                  ring.thickness, kSoftness, 0, &host.output());
+  const ::Ring drawn{50,        50,      ring.width, ring.height,          ring.thickness,
+                     kSoftness, kInside, kOutside,   host.inData().quality};
+  return DrawRing(&host.inData(), kWholeOutput, drawn, &host.output());
 }
 
 harness::StandInHost& HostWithAspect(harness::StandInHost& host, HostRatio aspect) {

@@ -11,6 +11,7 @@
 #include "harness/stand_in_host.h"
 #include "render/segment.h"
 #include "render/walk.h"
+#include "render/walk_profile.h"
 #include "render_test_support.h"
 #include "tests/oracle/oracle.h"
 #include "tests/support/resources.h"
@@ -26,6 +27,12 @@ using render_test::VisiblePixels;
 constexpr Pixel8 kInside{255, 200, 40, 90};
 constexpr Pixel8 kOutside{255, 30, 220, 160};
 constexpr double kSoftness = 0.5;
+
+// The profile the ring would hand its segments, for the host's pixel aspect.
+WalkProfile ProfileFor(harness::StandInHost& host, double thickness, int32_t quality) {
+  return MakeWalkProfile(thickness, kSoftness, HostRatioToDouble(host.inData().pixelAspect),
+                         quality, kInside, kOutside);
+}
 
 struct OrientationCase {
   const char* name;
@@ -106,15 +113,13 @@ TEST(ClipSegment, ClipsToTheWidenedWindowOrRejects) {
       {"y margin on y edges", {4, 1}, {10, -1.5}, {20, -1.5}, true, {}, {}},
   };
   for (const ClipCase& c : cases) {
-    double x0 = c.p0.x, y0 = c.p0.y, x1 = c.p1.x, y1 = c.p1.y;
-    bool rejected = !c.rejected;
-    ClipSegment(clip, c.margins, x0, y0, x1, y1, rejected);
-    EXPECT_EQ(rejected, c.rejected) << c.name;
+    Segment s{c.p0.x, c.p0.y, c.p1.x, c.p1.y};
+    EXPECT_EQ(!ClipSegment(clip, c.margins, s), c.rejected) << c.name;
     if (!c.rejected) {
-      EXPECT_EQ(x0, c.clipped0.x) << c.name;
-      EXPECT_EQ(y0, c.clipped0.y) << c.name;
-      EXPECT_EQ(x1, c.clipped1.x) << c.name;
-      EXPECT_EQ(y1, c.clipped1.y) << c.name;
+      EXPECT_EQ(s.x0, c.clipped0.x) << c.name;
+      EXPECT_EQ(s.y0, c.clipped0.y) << c.name;
+      EXPECT_EQ(s.x1, c.clipped1.x) << c.name;
+      EXPECT_EQ(s.y1, c.clipped1.y) << c.name;
     }
   }
 }
@@ -147,8 +152,8 @@ class DrawSegmentTest : public testing::Test {
   }
 
   int32_t draw(Point p0, Point p1, double thickness = kThickness, int32_t quality = 1) {
-    return DrawSegment(&host_.inData(), kClip, p0.x, p0.y, p1.x, p1.y, quality, kInside, kOutside,
-                       thickness, kSoftness, 0, &host_.output());
+    return DrawSegment(&host_.inData(), kClip, {p0.x, p0.y, p1.x, p1.y},
+                       ProfileFor(host_, thickness, quality), &host_.output());
   }
 
   static constexpr int32_t kWidth = 61;
@@ -256,8 +261,8 @@ TEST_F(DrawSegmentTest, ReleasesWhatWasHandedOutAndKeepsTheFirstError) {
     if (c.abortCode != 0) {
       host.abortAt(1, c.abortCode);
     }
-    const int32_t result = DrawSegment(&host.inData(), kClip, 15, 15, 30, 20, 1, kInside, kOutside,
-                                       kThickness, kSoftness, 0, &host.output());
+    const int32_t result = DrawSegment(&host.inData(), kClip, {15, 15, 30, 20},
+                                       ProfileFor(host, kThickness, 1), &host.output());
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(LookupKinds(host.calls()), c.kinds) << c.name;
     EXPECT_EQ(host.outstanding().tables == 0, c.allReturned) << c.name;

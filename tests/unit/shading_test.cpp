@@ -106,7 +106,7 @@ constexpr Pixel8 kOutside = {9, 20, 100, 250};
 
 Pixel8 Merged(Pixel8 stored, uint8_t alpha, uint8_t mix, const std::vector<uint8_t>& table,
               Pixel8 inside = kInside, Pixel8 outside = kOutside) {
-  MergePixel(&stored, alpha, mix, inside, outside, 0, table.data());
+  MergePixel(&stored, alpha, mix, inside, outside, table.data());
   return stored;
 }
 

@@ -18,6 +18,7 @@
 #include "render/walk.h"
 #include "tests/oracle/oracle.h"
 #include "tests/support/bits.h"
+#include "tests/unit/module_walk.h"
 #include "tests/unit/multiply_tables.h"
 
 namespace {
@@ -128,10 +129,9 @@ struct Store {
 // The oracle's walk with the module's argument types.
 int32_t OracleWalk(const HostInData* in, const uint8_t* table, double ax, double ay, double bx,
                    double by, int32_t quality, Pixel8 inside, Pixel8 outside, double thickness,
-                   double softness, int32_t writeMode, PixelBuffer* target,
-                   SegmentOrientation orientation) {
-  return oracle::Walk(in, table, ax, ay, bx, by, quality, inside, outside, thickness, softness,
-                      writeMode, target, orientation);
+                   double softness, PixelBuffer* target, SegmentOrientation orientation) {
+  return oracle::Walk(in, table, ax, ay, bx, by, quality, inside, outside, thickness, softness, 0,
+                      target, orientation);
 }
 
 struct Outcome {
@@ -153,7 +153,7 @@ Outcome Run(const WalkCase& c, WalkFn walk) {
   Store store(c);
   const int32_t result =
       walk(&in, RoundedMultiplyTable().data(), c.ax, c.ay, c.bx, c.by, c.quality, c.inside,
-           c.outside, c.thickness, c.softness, 0, &store.record, c.orientation);
+           c.outside, c.thickness, c.softness, &store.record, c.orientation);
   return {result, trace, std::move(store.bytes)};
 }
 
@@ -246,7 +246,7 @@ struct RootTally {
 };
 
 testing::AssertionResult SameWalk(const WalkCase& c, RootTally& tally) {
-  const Outcome fast = Run(c, WalkSegment);
+  const Outcome fast = Run(c, ModuleWalk);
   const Outcome expected = Run(c, OracleWalk);
   tally.fast += fast.trace.roots.size();
   tally.oracle += expected.trace.roots.size();

@@ -12,6 +12,7 @@
 #include "host/records.h"
 #include "render/walk.h"
 #include "tests/oracle/oracle.h"
+#include "tests/unit/module_walk.h"
 #include "tests/unit/multiply_tables.h"
 
 namespace {
@@ -137,9 +138,9 @@ struct Stroke {
 };
 
 int32_t Draw(WalkHost& host, Canvas& canvas, const Segment& s, const Stroke& stroke) {
-  return WalkSegment(&host.in, RoundedMultiplyTable().data(), s.ax, s.ay, s.bx, s.by,
-                     stroke.quality, kInside, kOutside, stroke.thickness, stroke.softness, 0,
-                     canvas.buffer(), s.orientation);
+  return ModuleWalk(&host.in, RoundedMultiplyTable().data(), s.ax, s.ay, s.bx, s.by, stroke.quality,
+                    kInside, kOutside, stroke.thickness, stroke.softness, canvas.buffer(),
+                    s.orientation);
 }
 
 // What a zeroed pixel becomes when shaded once at this distance, by the oracle's shading.

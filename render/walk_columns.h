@@ -1,0 +1,182 @@
+// The segment walk's driver, written once for the four orientations (walk_orientation.h):
+// columns along the major axis M, pass 1 away from B and pass 2 toward and past it, each
+// column scanned along the minor axis N as a centre pixel and two spans.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "mathutil/round.h"
+#include "render/shading.h"
+#include "render/walk_pixel.h"
+#include "render/walk_state.h"
+
+namespace walk_engine {
+
+// One band-mode column: the centre pixel, then the span toward larger N, then toward smaller
+// N. Each span goes on while its pixels are visible or it has not passed its guard. Returns
+// whether any visited pixel was visible. A span ends at the int32 limit rather than wrap.
+template <class O>
+bool BandColumn(const Walk& w, int32_t m, double n) {
+  const Column c = ColumnAt<O>(w, m);
+  const int32_t ni = RoundDouble(n);
+  const double centreOffset = ni - n;
+  bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreOffset)
+                              : BandPixel<O, -1>(w, c, ni, centreOffset);
+  double k = 0;
+  for (int32_t r = ni; r < std::numeric_limits<int32_t>::max();) {
+    ++r;
+    k += 1;
+    const double e = centreOffset + k;
+    if (RestUnseen<O, +1>(w, c, hit, r, e)) {
+      break;
+    }
+    const bool visible = BandPixel<O, +1>(w, c, r, e);
+    hit = hit || visible;
+    if (!visible && !(static_cast<double>(r) < w.g.increasingGuard)) {
+      break;
+    }
+  }
+  k = 0;
+  for (int32_t r = ni; r > std::numeric_limits<int32_t>::min();) {
+    --r;
+    k += 1;
+    const double e = centreOffset - k;
+    if (RestUnseen<O, -1>(w, c, hit, r, e)) {
+      break;
+    }
+    const bool visible = BandPixel<O, -1>(w, c, r, e);
+    hit = hit || visible;
+    if (!visible && !(static_cast<double>(r) > w.g.decreasingGuard)) {
+      break;
+    }
+  }
+  return hit;
+}
+
+// What a draft walk merges: every pixel is shaded at distance 0.
+struct DraftRun {
+  int32_t half;  // rows reach from the centre - (half - 1) to the centre + half
+  PixelShade shade;
+};
+
+// One draft-mode column. Returns whether it is inside (and so hit).
+template <class O>
+bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
+  const double major = m;
+  const bool inside = O::kPass2Step < 0 ? major >= w.g.draftEnd - 0.5 : major <= w.g.draftEnd + 0.5;
+  if (!inside) {
+    return false;
+  }
+  const Column c = ColumnAt<O>(w, m);
+  if (run.shade.alpha == 0 || c.outside) {
+    return true;
+  }
+  const int32_t ni = RoundDouble(n);
+  const int32_t h = run.half;
+  int64_t first = h > 0 ? static_cast<int64_t>(ni) - (h - 1) : ni;
+  int64_t last = h > 0 ? static_cast<int64_t>(ni) + h : ni;
+  // Every row is shaded alike and rows outside the buffer are not written, so the run is cut
+  // to the buffer, which also keeps the row numbers in range.
+  if (first < 0) {
+    first = 0;
+  }
+  if (last > static_cast<int64_t>(w.minorExtent) - 1) {
+    last = static_cast<int64_t>(w.minorExtent) - 1;
+  }
+  for (int32_t r = static_cast<int32_t>(first); r <= last; ++r) {
+    Pixel8* pixel = PixelAt(c, r);
+    const uint8_t stored = pixel->alpha;
+    if (!StoredKeeps(stored, run.shade.alpha)) {
+      MergeFromPalette(*w.palette, pixel, stored, run.shade.alpha, run.shade.mix);
+    }
+  }
+  return true;
+}
+
+// One column on in the direction kStep, N moving with it. False at the int32 limit, where the
+// pass ends as if the column had no hit.
+template <int32_t kStep>
+bool StepColumn(int32_t& m, double& n, double slope) {
+  if (kStep > 0) {
+    if (m == std::numeric_limits<int32_t>::max()) {
+      return false;
+    }
+    ++m;
+    n = n + slope;
+  } else {
+    if (m == std::numeric_limits<int32_t>::min()) {
+      return false;
+    }
+    --m;
+    n = n - slope;
+  }
+  return true;
+}
+
+// Visits columns from (m, n) in the direction kStep, up to and including the first one without
+// a hit, polling CheckAbort after each. Returns 0 or the first non-zero answer. run is null in
+// band mode.
+template <class O, int32_t kStep>
+int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
+  for (;;) {
+    const bool hit = run != nullptr ? DraftColumn<O>(w, *run, m, n) : BandColumn<O>(w, m, n);
+    const bool goesOn = hit && StepColumn<kStep>(m, n, w.g.slope);
+    const int32_t aborted = w.in->checkAbort(w.in->ref);
+    if (aborted != 0) {
+      return aborted;
+    }
+    if (!goesOn) {
+      return 0;
+    }
+  }
+}
+
+template <class O>
+int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedSegment& segment,
+                     const WalkProfile& profile, PixelBuffer* target) {
+  if (!(profile.aspect > 0 && profile.aspect <= std::numeric_limits<double>::max())) {
+    return 0;  // no shape to draw without a positive, finite pixel aspect
+  }
+  Walk w;
+  w.in = in;
+  w.sqrt = in->utility->sqrt;
+  w.g = MakeWalkGeometry<O>(w.sqrt, segment, profile);
+  w.shade = profile.shade;
+  w.aspect = profile.aspect;
+  w.invAspect = profile.invAspect;
+  w.farBound = profile.farBound;
+  w.visibleSquare = profile.visibleSquare;
+  w.invisibleSquare = profile.invisibleSquare;
+  w.keepSquare = profile.keepSquare;
+  w.data = reinterpret_cast<uintptr_t>(target->data);
+  w.rowBytes = target->rowBytes;
+  const int32_t width = target->width > 0 ? target->width : 0;
+  const int32_t height = target->height > 0 ? target->height : 0;
+  w.majorExtent = O::kMajorIsX ? width : height;
+  w.minorExtent = O::kMajorIsX ? height : width;
+
+  MixPalette palette;
+  StartPalette(palette, profile.inside, profile.outside, table);
+  w.palette = &palette;
+
+  const int32_t c0 = w.g.startColumn;
+  const double n0 = w.g.startRow;
+  if (profile.quality == 1) {
+    const int32_t aborted = WalkPass<O, O::kPass1Step>(w, nullptr, c0, n0);
+    if (aborted != 0) {
+      return aborted;
+    }
+    int32_t m = c0;
+    double n = n0;
+    if (!StepColumn<O::kPass2Step>(m, n, w.g.slope)) {
+      return 0;
+    }
+    return WalkPass<O, O::kPass2Step>(w, nullptr, m, n);
+  }
+  // Draft mode, also for any quality but 1: pass 2 alone, which ends half a pixel past B.
+  const DraftRun run{profile.draftHalf, profile.draftShade};
+  return WalkPass<O, O::kPass2Step>(w, &run, c0, n0);
+}
+
+}  // namespace walk_engine

@@ -1,0 +1,63 @@
+// One band-mode pixel: its distance (perpendicular, or to the nearer endpoint through the
+// host's square root), its shade, and its merge into the target.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "render/shading.h"
+#include "render/walk_culling.h"
+#include "render/walk_distance.h"
+#include "render/walk_state.h"
+
+namespace walk_engine {
+
+// Shades a pixel at distance d >= 0 (so ShadePixel's absolute value changes nothing) and merges
+// it when it is visible, in the buffer and not kept by the stored pixel; the mix is worked out
+// only then. Returns whether the pixel is visible.
+[[gnu::always_inline]] inline bool ShadeAndMerge(const Walk& w, const Column& c, int32_t r,
+                                                 double d) {
+  const uint8_t alpha = ShadeAlpha(d, w.shade);
+  if (alpha == 0) {
+    return false;
+  }
+  if (InBuffer(w, c, r)) {
+    Pixel8* pixel = PixelAt(c, r);
+    const uint8_t stored = pixel->alpha;
+    if (!StoredKeeps(stored, alpha)) {
+      MergeFromPalette(*w.palette, pixel, stored, alpha, ShadeMix(d, w.shade));
+    }
+  }
+  return true;
+}
+
+// The band pixel at minor r of column c, offset e from the segment along N; kSide is +1 for
+// e > 0 and -1 for e <= 0. Returns whether the pixel is visible.
+template <class O, int kSide>
+[[gnu::always_inline]] inline bool BandPixel(const Walk& w, const Column& c, int32_t r, double e) {
+  const double px = O::kMajorIsX ? c.major : r;
+  const double py = O::kMajorIsX ? r : c.major;
+  const double d = PerpendicularDistance<O>(w, e);
+  const FootPlace foot = PlaceFoot<O, kSide>(w, px, py, d);
+  if (foot.notBeforeB & foot.notBeyondA) {
+    return ShadeAndMerge(w, c, r, d);
+  }
+  const bool toA = !foot.notBeyondA;
+  const bool toB = !foot.notBeforeB;
+  const double squareA = toA ? EndSquare(w, px, py, w.g.ax, w.g.ay) : 0;
+  const double squareB = toB ? EndSquare(w, px, py, w.g.bx, w.g.by) : 0;
+  const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
+  const EndSettled settled = SettleEnd(w, c, r, nearest);
+  if (settled != EndSettled::No) {
+    return settled == EndSettled::Visible;
+  }
+  const double distanceA = toA ? std::fabs(w.sqrt(squareA)) : 0;
+  const double distanceB = toB ? std::fabs(w.sqrt(squareB)) : 0;
+  const double distance = !toB                    ? distanceA
+                          : !toA                  ? distanceB
+                          : distanceB < distanceA ? distanceB
+                                                  : distanceA;
+  return ShadeAndMerge(w, c, r, distance);
+}
+
+}  // namespace walk_engine

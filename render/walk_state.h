@@ -1,0 +1,63 @@
+// What a segment walk reads at every pixel: its geometry, the ring's profile and the target, in
+// one record, and where a column's pixels lie in the target.
+#pragma once
+
+#include <cstdint>
+
+#include "host/records.h"
+#include "render/shading.h"
+#include "render/walk_geometry.h"
+#include "render/walk_profile.h"
+
+namespace walk_engine {
+
+struct Walk {
+  const HostInData* in;
+  MathFn sqrt;
+  WalkGeometry g;
+  // The profile's values that pixels read, held here beside the geometry.
+  RingProfile shade;
+  double aspect;
+  double invAspect;
+  double farBound;
+  double visibleSquare;
+  double invisibleSquare;
+  const double* keepSquare;  // by stored alpha
+  // The target. A negative extent holds no pixel, as 0 does.
+  uintptr_t data;
+  int32_t rowBytes;
+  int32_t majorExtent;  // the buffer's extent along M
+  int32_t minorExtent;  // and along N
+  MixPalette* palette;
+};
+
+// The pixels of one column: minor r lies at base + r x step. Addresses are 32 bits wide, so the
+// offsets taken modulo 2^32 land on the pixel whatever the signs of the row and row bytes.
+struct Column {
+  int32_t major;
+  bool outside;  // the column lies outside the buffer along M
+  uintptr_t base;
+  uint32_t step;
+};
+
+template <class O>
+Column ColumnAt(const Walk& w, int32_t m) {
+  const uint32_t rowBytes = static_cast<uint32_t>(w.rowBytes);
+  Column c;
+  c.major = m;
+  c.outside = static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
+  c.base = w.data + static_cast<uint32_t>(m) * (O::kMajorIsX ? 4u : rowBytes);
+  c.step = O::kMajorIsX ? rowBytes : 4u;
+  return c;
+}
+
+// 0 <= m < major extent and 0 <= r < minor extent.
+inline bool InBuffer(const Walk& w, const Column& c, int32_t r) {
+  return !c.outside & (static_cast<uint32_t>(r) < static_cast<uint32_t>(w.minorExtent));
+}
+
+inline Pixel8* PixelAt(const Column& c, int32_t r) {
+  return reinterpret_cast<Pixel8*>(c.base + static_cast<uint32_t>(r) * c.step);
+}
+
+}  // namespace walk_engine
