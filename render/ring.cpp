@@ -71,11 +71,13 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
   // Every segment of the ring has the same profile: it is worked out once.
   const WalkProfile profile =
       MakeWalkProfile(thickness, ring.softness, aspect, ring.quality, ring.inside, ring.outside);
+  RingMemo memo;
+  StartRingMemo(memo, ring.inside, ring.outside);
   const double cx = ring.cx;
   const double cy = ring.cy;
   if (w < kThinnest && h < kThinnest) {
     // A dot of the ring's thickness at the centre.
-    return DrawSegment(in, clip, {cx, cy, cx, cy}, profile, target);
+    return DrawSegment(in, clip, {cx, cy, cx, cy}, profile, &memo, target);
   }
 
   const HostUtilityTable* utility = in->utility;
@@ -94,7 +96,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
       const double y0 = mirror.y ? twoCy - py : py;
       const double x1 = mirror.x ? twoCx - qx : qx;
       const double y1 = mirror.y ? twoCy - qy : qy;
-      const int32_t error = DrawSegment(in, clip, {x0, y0, x1, y1}, profile, target);
+      const int32_t error = DrawSegment(in, clip, {x0, y0, x1, y1}, profile, &memo, target);
       if (error != 0) {
         return error;
       }

@@ -97,7 +97,7 @@ SegmentDirection ChooseOrientation(double dx, double dy) {
 }
 
 int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
-                    const WalkProfile& profile, PixelBuffer* target) {
+                    const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
   // The orientation follows the direction as drawn, before clipping shortens it.
   const double dx = segment.x1 - segment.x0;
   const double dy = segment.y1 - segment.y0;
@@ -123,7 +123,7 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
       const OrientedSegment oriented{direction.orientation, fromP1 ? s.x1 : s.x0,
                                      fromP1 ? s.y1 : s.y0, fromP1 ? s.x0 : s.x1,
                                      fromP1 ? s.y0 : s.y1};
-      result = WalkSegment(in, multiplyTable, oriented, profile, target);
+      result = WalkSegment(in, multiplyTable, oriented, profile, memo, target);
     }
   }
 

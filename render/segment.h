@@ -14,14 +14,14 @@ struct Segment {
 };
 
 // Acquires lookup kinds 2 and 3, clips the segment to clip widened by the band's reach, walks
-// what is left in the orientation of the unclipped direction with the ring's profile, and
+// what is left in the orientation of the unclipped direction with the ring's profile and memo, and
 // releases kinds 6 and 7 for every table the host handed out. A segment with an endpoint that
 // is not a finite number is treated as lying outside: the tables are still acquired and
 // released, nothing is walked. Expects a positive, finite pixel aspect ratio in the profile.
 // Returns 0, or the first error of a lookup-table acquisition, the walk (an abort) or a
 // release; a release's error counts only when nothing failed before it.
 int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
-                    const WalkProfile& profile, PixelBuffer* target);
+                    const WalkProfile& profile, RingMemo* memo, PixelBuffer* target);
 
 // How far from the segment, in pixels along each axis, its band can still give a pixel a
 // non-zero alpha: the window that a segment is clipped to is the clip rectangle widened by

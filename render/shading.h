@@ -3,9 +3,12 @@
 // ShadePixel and MergePixel run for every pixel of the walk, so they are defined here inline.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 
 #include "host/records.h"
 #include "mathutil/round.h"
@@ -71,10 +74,6 @@ inline PixelShade ShadePixel(double distance, const RingProfile& profile) {
 }
 
 namespace shading_detail {
-inline int32_t ChannelDistance(uint8_t a, uint8_t b) {
-  return std::abs(static_cast<int32_t>(a) - static_cast<int32_t>(b));
-}
-
 // i x (255 - m) / 255 + o x m / 255 by two table reads; the table keeps the sum within a byte.
 inline uint8_t MixChannel(uint8_t i, uint8_t o, uint8_t m, const uint8_t* table) {
   return static_cast<uint8_t>(table[i * 256 + (255 - m)] + table[o * 256 + m]);
@@ -88,10 +87,17 @@ inline bool StoredKeeps(uint8_t stored, uint8_t alpha) {
 }
 
 // Summed red, green and blue distance of p from the inside colour: the tie-break's measure.
+// One SSE2 sum of absolute byte differences over the three colour bytes, exact in integers.
 inline int32_t DistanceToInside(Pixel8 p, Pixel8 inside) {
-  using namespace shading_detail;
-  return ChannelDistance(p.red, inside.red) + ChannelDistance(p.green, inside.green) +
-         ChannelDistance(p.blue, inside.blue);
+  static_assert(sizeof(Pixel8) == 4 && offsetof(Pixel8, alpha) == 0, "alpha is the low byte");
+  constexpr uint32_t kColourBytes = 0xffffff00u;
+  uint32_t a;
+  uint32_t b;
+  std::memcpy(&a, &p, sizeof a);
+  std::memcpy(&b, &inside, sizeof b);
+  const __m128i sums = _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int32_t>(a & kColourBytes)),
+                                    _mm_cvtsi32_si128(static_cast<int32_t>(b & kColourBytes)));
+  return _mm_cvtsi128_si32(sums);
 }
 
 // The inside and outside colours mixed by index mix (0 the inside colour, 255 the outside),
@@ -148,6 +154,15 @@ inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside, con
   for (uint32_t& word : palette.known) {
     word = 0;
   }
+}
+
+// The palette for this table, the host's MultiplyTable, which is constant while a frame is
+// drawn: a table at another address starts the palette again.
+inline MixPalette& TablePalette(MixPalette& palette, const uint8_t* table) {
+  if (palette.table != table) {
+    StartPalette(palette, palette.inside, palette.outside, table);
+  }
+  return palette;
 }
 
 // MergePixel through the palette: the same bytes, without the table reads once an index is

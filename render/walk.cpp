@@ -3,17 +3,17 @@
 #include "render/walk_columns.h"
 
 int32_t WalkSegment(const HostInData* in, const uint8_t* table, const OrientedSegment& segment,
-                    const WalkProfile& profile, PixelBuffer* target) {
+                    const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
   using walk_engine::WalkOriented;
   switch (segment.orientation) {
     case XMajorLeft:
-      return WalkOriented<XMajorLeftWalk>(in, table, segment, profile, target);
+      return WalkOriented<XMajorLeftWalk>(in, table, segment, profile, memo, target);
     case XMajorRight:
-      return WalkOriented<XMajorRightWalk>(in, table, segment, profile, target);
+      return WalkOriented<XMajorRightWalk>(in, table, segment, profile, memo, target);
     case YMajorRight:
-      return WalkOriented<YMajorRightWalk>(in, table, segment, profile, target);
+      return WalkOriented<YMajorRightWalk>(in, table, segment, profile, memo, target);
     case YMajorLeft:
-      return WalkOriented<YMajorLeftWalk>(in, table, segment, profile, target);
+      return WalkOriented<YMajorLeftWalk>(in, table, segment, profile, memo, target);
   }
   return 0;  // not an orientation: nothing to walk
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/records.h"
+#include "render/ring_memo.h"
 #include "render/walk_profile.h"
 
 // A is where the walk starts and B the far point; A is the lower endpoint on the screen (the
@@ -38,8 +39,9 @@ struct OrientedSegment {
 };
 
 // Walks the segment in band mode (profile.quality 1: rounded soft ends) or draft mode (any
-// other value), merging into target through table, the host's MultiplyTable. Returns 0, or
+// other value), merging into target through table, the host's MultiplyTable; memo is the
+// ring's, started for the profile's colours. Returns 0, or
 // CheckAbort's first non-zero answer at once (pixels merged so far remain). A profile whose
 // pixel aspect is not positive and finite draws nothing and returns 0.
 int32_t WalkSegment(const HostInData* in, const uint8_t* table, const OrientedSegment& segment,
-                    const WalkProfile& profile, PixelBuffer* target);
+                    const WalkProfile& profile, RingMemo* memo, PixelBuffer* target);

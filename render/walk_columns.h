@@ -134,7 +134,7 @@ int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
 
 template <class O>
 int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedSegment& segment,
-                     const WalkProfile& profile, PixelBuffer* target) {
+                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
   if (!(profile.aspect > 0 && profile.aspect <= std::numeric_limits<double>::max())) {
     return 0;  // no shape to draw without a positive, finite pixel aspect
   }
@@ -156,9 +156,8 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.majorExtent = O::kMajorIsX ? width : height;
   w.minorExtent = O::kMajorIsX ? height : width;
 
-  MixPalette palette;
-  StartPalette(palette, profile.inside, profile.outside, table);
-  w.palette = &palette;
+  w.palette = &TablePalette(memo->palette, table);
+  w.roots = &memo->roots;
 
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;

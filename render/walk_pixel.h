@@ -51,8 +51,8 @@ template <class O, int kSide>
   if (settled != EndSettled::No) {
     return settled == EndSettled::Visible;
   }
-  const double distanceA = toA ? std::fabs(w.sqrt(squareA)) : 0;
-  const double distanceB = toB ? std::fabs(w.sqrt(squareB)) : 0;
+  const double distanceA = toA ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareA)) : 0;
+  const double distanceB = toB ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareB)) : 0;
   const double distance = !toB                    ? distanceA
                           : !toA                  ? distanceB
                           : distanceB < distanceA ? distanceB

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/records.h"
+#include "render/ring_memo.h"
 #include "render/shading.h"
 #include "render/walk_geometry.h"
 #include "render/walk_profile.h"
@@ -29,6 +30,7 @@ struct Walk {
   int32_t majorExtent;  // the buffer's extent along M
   int32_t minorExtent;  // and along N
   MixPalette* palette;
+  RootMemo* roots;
 };
 
 // The pixels of one column: minor r lies at base + r x step. Addresses are 32 bits wide, so the

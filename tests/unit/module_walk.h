@@ -15,5 +15,7 @@ inline int32_t ModuleWalk(const HostInData* in, const uint8_t* table, double ax,
                           SegmentOrientation orientation) {
   const WalkProfile profile = MakeWalkProfile(
       thickness, softness, HostRatioToDouble(in->pixelAspect), quality, inside, outside);
-  return WalkSegment(in, table, {orientation, ax, ay, bx, by}, profile, target);
+  RingMemo memo;
+  StartRingMemo(memo, inside, outside);
+  return WalkSegment(in, table, {orientation, ax, ay, bx, by}, profile, &memo, target);
 }

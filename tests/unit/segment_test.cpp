@@ -28,6 +28,12 @@ constexpr Pixel8 kInside{255, 200, 40, 90};
 constexpr Pixel8 kOutside{255, 30, 220, 160};
 constexpr double kSoftness = 0.5;
 
+// The ring's memo as the ring starts it, for the test's colours.
+RingMemo* MemoFor(RingMemo& memo) {
+  StartRingMemo(memo, kInside, kOutside);
+  return &memo;
+}
+
 // The profile the ring would hand its segments, for the host's pixel aspect.
 WalkProfile ProfileFor(harness::StandInHost& host, double thickness, int32_t quality) {
   return MakeWalkProfile(thickness, kSoftness, HostRatioToDouble(host.inData().pixelAspect),
@@ -153,7 +159,7 @@ class DrawSegmentTest : public testing::Test {
 
   int32_t draw(Point p0, Point p1, double thickness = kThickness, int32_t quality = 1) {
     return DrawSegment(&host_.inData(), kClip, {p0.x, p0.y, p1.x, p1.y},
-                       ProfileFor(host_, thickness, quality), &host_.output());
+                       ProfileFor(host_, thickness, quality), MemoFor(memo_), &host_.output());
   }
 
   static constexpr int32_t kWidth = 61;
@@ -161,6 +167,7 @@ class DrawSegmentTest : public testing::Test {
   static constexpr HostRect kClip{10, 10, 40, 50};
   static constexpr double kThickness = 3;
   harness::StandInHost host_;
+  RingMemo memo_;
 };
 
 TEST_F(DrawSegmentTest, WalksTheClippedSegmentFromAInItsOrientation) {
@@ -261,8 +268,10 @@ TEST_F(DrawSegmentTest, ReleasesWhatWasHandedOutAndKeepsTheFirstError) {
     if (c.abortCode != 0) {
       host.abortAt(1, c.abortCode);
     }
-    const int32_t result = DrawSegment(&host.inData(), kClip, {15, 15, 30, 20},
-                                       ProfileFor(host, kThickness, 1), &host.output());
+    RingMemo memo;
+    const int32_t result =
+        DrawSegment(&host.inData(), kClip, {15, 15, 30, 20}, ProfileFor(host, kThickness, 1),
+                    MemoFor(memo), &host.output());
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(LookupKinds(host.calls()), c.kinds) << c.name;
     EXPECT_EQ(host.outstanding().tables == 0, c.allReturned) << c.name;

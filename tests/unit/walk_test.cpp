@@ -310,7 +310,9 @@ TEST(WalkSegment, YMajorDistancesStretchX) {
 // twice. Columns 5, 6, 7 (pass 1, 7 without a hit) and 4 (pass 2, no hit) visit rows 10, 11,
 // 12 and 9 each: 6 roots per column, 1 for the length at set-up, as the oracle asks. The
 // module's walk asks only where the answer can change a byte: the length and the three visible
-// pixels, (5, 10) past B alone, (6, 10) and (5, 11) past both ends; the bytes are the same.
+// pixels, (5, 10) past B alone, (6, 10) and (5, 11) past both ends, and asks only once for the
+// two equal distances of a pixel past both ends of a point (the host's answer is a function of
+// its argument): 4 roots; the bytes are the same.
 TEST(WalkSegment, EndpointDistancesTakeTheHostSquareRoot) {
   const Segment point{XMajorLeft, 5.2, 10.3, 5.2, 10.3};
   WalkHost plainHost;
@@ -325,7 +327,7 @@ TEST(WalkSegment, EndpointDistancesTakeTheHostSquareRoot) {
   WalkHost host;
   Canvas canvas(12, 14);
   ASSERT_EQ(Draw(host, canvas, point, {1, 1.0, 0.5}), 0);
-  EXPECT_EQ(counters.sqrtCalls, 6);
+  EXPECT_EQ(counters.sqrtCalls, 4);
   EXPECT_EQ(counters.abortCalls, 4);
   EXPECT_FALSE(plain.Empty());
   EXPECT_TRUE(canvas.SameBytes(plain));
