@@ -149,6 +149,11 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;
+  w.a = _mm_set_pd(w.g.ay, w.g.ax);
+  w.b = _mm_set_pd(w.g.by, w.g.bx);
+  w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
+  w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
+  w.aspectOne = _mm_set_pd(1.0, w.aspect);
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
   const int32_t width = target->width > 0 ? target->width : 0;

@@ -2,6 +2,8 @@
 // to the segment, where the foot point lies, and squared to an endpoint.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "render/walk_state.h"
@@ -10,17 +12,6 @@ namespace walk_engine {
 
 // An endpoint test's tolerance: a foot point this close to an end still lies beside the segment.
 constexpr double kEndTolerance = -1e-9;
-
-template <int kSign>
-double Shift(double p, double offset) {
-  return kSign > 0 ? p + offset : p - offset;
-}
-
-// a - b, or b - a when the direction from B to A runs toward smaller x.
-template <int kSign>
-double Along(double a, double b) {
-  return kSign > 0 ? a - b : b - a;
-}
 
 // The perpendicular distance of a pixel offset e from the segment along N.
 template <class O>
@@ -35,25 +26,38 @@ struct FootPlace {
   bool notBeyondA;
 };
 
+// The tests in packed SSE2, one lane for x and one for y: lane-wise IEEE operations in the
+// rules' order give the scalar bits. F = P + (+-ox, +-oy), with ox = (d x uy) x invAspect and
+// oy = (d x ux) x 1; p - o is p + (-o) exactly. Each difference is formed as the rules write it,
+// never as the negation of its reverse, and >= is false for a NaN, as in C.
 template <class O, int kSide>
-[[gnu::always_inline]] inline FootPlace PlaceFoot(const Walk& w, double px, double py, double d) {
-  const double ox = d * w.g.uy * w.invAspect;
-  const double oy = d * w.g.ux;
-  const double fx = Shift<kSide * O::kFootX>(px, ox);
-  const double fy = Shift<kSide * O::kFootY>(py, oy);
-  // Branchless version of the two tests joined by &&: every comparison has no side effect.
-  const bool notBeforeB =
-      (Along<O::kEndTestX>(fx, w.g.bx) >= kEndTolerance) & (fy - w.g.by >= kEndTolerance);
-  const bool notBeyondA =
-      (Along<O::kEndTestX>(w.g.ax, fx) >= kEndTolerance) & (w.g.ay - fy >= kEndTolerance);
-  return {notBeforeB, notBeyondA};
+[[gnu::always_inline]] inline FootPlace PlaceFoot(const Walk& w, __m128d p, double d) {
+  constexpr int kSignX = kSide * O::kFootX;
+  constexpr int kSignY = kSide * O::kFootY;
+  const __m128d offset = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(d), w.uyux), w.invAspectOne);
+  const __m128d flips = _mm_set_pd(kSignY > 0 ? 0.0 : -0.0, kSignX > 0 ? 0.0 : -0.0);
+  const __m128d f = _mm_add_pd(p, _mm_xor_pd(offset, flips));
+  const __m128d b = w.b;
+  const __m128d a = w.a;
+  // Not before B: Along(F.x, B.x) and F.y - B.y; not beyond A: Along(A.x, F.x) and A.y - F.y.
+  const __m128d fromB = O::kEndTestX > 0
+                            ? _mm_sub_pd(f, b)
+                            : _mm_sub_pd(_mm_shuffle_pd(b, f, 2), _mm_shuffle_pd(f, b, 2));
+  const __m128d toA = O::kEndTestX > 0
+                          ? _mm_sub_pd(a, f)
+                          : _mm_sub_pd(_mm_shuffle_pd(f, a, 2), _mm_shuffle_pd(a, f, 2));
+  const __m128d tolerance = _mm_set1_pd(kEndTolerance);
+  const int passB = _mm_movemask_pd(_mm_cmpge_pd(fromB, tolerance));
+  const int passA = _mm_movemask_pd(_mm_cmpge_pd(toA, tolerance));
+  return {passB == 3, passA == 3};
 }
 
-// |PQ| squared in aspect-corrected units: what the host's square root is asked for.
-inline double EndSquare(const Walk& w, double px, double py, double qx, double qy) {
-  const double dx = (px - qx) * w.aspect;
-  const double dy = py - qy;
-  return dx * dx + dy * dy;
+// |PQ| squared in aspect-corrected units: what the host's square root is asked for. dx =
+// (P.x - Q.x) x aspect, dy = (P.y - Q.y) x 1, then dx x dx + dy x dy.
+[[gnu::always_inline]] inline double EndSquare(const Walk& w, __m128d p, __m128d q) {
+  const __m128d delta = _mm_mul_pd(_mm_sub_pd(p, q), w.aspectOne);
+  const __m128d squares = _mm_mul_pd(delta, delta);
+  return _mm_cvtsd_f64(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares)));
 }
 
 }  // namespace walk_engine

@@ -37,15 +37,16 @@ template <class O, int kSide>
 [[gnu::always_inline]] inline bool BandPixel(const Walk& w, const Column& c, int32_t r, double e) {
   const double px = O::kMajorIsX ? c.major : r;
   const double py = O::kMajorIsX ? r : c.major;
+  const __m128d p = _mm_set_pd(py, px);
   const double d = PerpendicularDistance<O>(w, e);
-  const FootPlace foot = PlaceFoot<O, kSide>(w, px, py, d);
+  const FootPlace foot = PlaceFoot<O, kSide>(w, p, d);
   if (foot.notBeforeB & foot.notBeyondA) {
     return ShadeAndMerge(w, c, r, d);
   }
   const bool toA = !foot.notBeyondA;
   const bool toB = !foot.notBeforeB;
-  const double squareA = toA ? EndSquare(w, px, py, w.g.ax, w.g.ay) : 0;
-  const double squareB = toB ? EndSquare(w, px, py, w.g.bx, w.g.by) : 0;
+  const double squareA = toA ? EndSquare(w, p, w.a) : 0;
+  const double squareB = toB ? EndSquare(w, p, w.b) : 0;
   const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
   const EndSettled settled = SettleEnd(w, c, r, nearest);
   if (settled != EndSettled::No) {

@@ -2,6 +2,8 @@
 // one record, and where a column's pixels lie in the target.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "host/records.h"
@@ -24,6 +26,12 @@ struct Walk {
   double visibleSquare;
   double invisibleSquare;
   const double* keepSquare;  // by stored alpha
+  // Packed x and y lanes for the distances: A, B, (uy, ux), (invAspect, 1), (aspect, 1).
+  __m128d a;
+  __m128d b;
+  __m128d uyux;
+  __m128d invAspectOne;
+  __m128d aspectOne;
   // The target. A negative extent holds no pixel, as 0 does.
   uintptr_t data;
   int32_t rowBytes;
