@@ -6,8 +6,8 @@
 
 #include "bench/module_frame.h"
 
-int RunCallgrindFrame(bool composite) {
-  ModuleFrame frame(kCallgrindCase, composite);
+int RunCallgrindFrame(const RingCase& ring, bool composite) {
+  ModuleFrame frame(ring, composite);
   // The first frame pays for first touches of the buffers and the loader's lazy binding.
   if (frame.render() != 0) {
     std::fprintf(stderr, "the warm-up frame failed\n");

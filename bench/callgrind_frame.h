@@ -1,7 +1,9 @@
-// One frame of the callgrind case under valgrind's callgrind tool, with collection switched on
-// for that frame alone, so that its instruction count does not move with the machine's load.
+// One frame of a case under valgrind's callgrind tool, with collection switched on for that
+// frame alone, so that its instruction count does not move with the machine's load.
 #pragma once
+
+#include "bench/ring_cases.h"
 
 // Renders the frame once to warm up, then once with collection on. Run under
 // `valgrind --tool=callgrind --collect-atstart=no`. Returns the process's exit status.
-int RunCallgrindFrame(bool composite);
+int RunCallgrindFrame(const RingCase& ring, bool composite);

@@ -1,8 +1,9 @@
 // ring_bench: renders every case through the stand-in host and the built module, direct and
 // composite, beside Cairo stroking the same ellipse and the host's clear of the frame alone,
 // and the host's buffer services beside memset and memcpy, all in one run; then prints a
-// summary of the medians. With --callgrind [direct|composite] it
-// renders the callgrind case once instead, for an instruction count under valgrind.
+// summary of the medians. With --callgrind [direct|composite] [case] it renders one case once
+// instead (hd_thick, direct, unless named), for an instruction count under valgrind; with
+// --cases it lists each case's name and its module instruction target, for scripts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -67,6 +68,40 @@ void RegisterCases() {
   }
 }
 
+// The arguments after --callgrind: a mode and a case name, each optional, in that order.
+int CallgrindMain(int argc, char** argv) {
+  const std::string mode = argc >= 3 ? argv[2] : "direct";
+  const std::string name = argc >= 4 ? argv[3] : kDefaultCallgrindCase;
+  const RingCase* ring = FindRingCase(name);
+  std::string problem;
+  if (argc > 4) {
+    problem = "too many arguments after --callgrind";
+  } else if (mode != "direct" && mode != "composite") {
+    problem = "no mode named '" + mode + "'";
+  } else if (ring == nullptr) {
+    problem = "no case named '" + name + "'";
+  }
+  if (!problem.empty()) {
+    std::cerr << "ring_bench: " << problem << "\n"
+              << "usage: ring_bench --callgrind [direct|composite] [case]\n"
+              << "cases: " << RingCaseNames() << " (default " << kDefaultCallgrindCase << ")\n";
+    return 2;
+  }
+  try {
+    return RunCallgrindFrame(*ring, mode == "composite");
+  } catch (const std::exception& error) {
+    std::cerr << "ring_bench: " << error.what() << "\n";
+    return 1;
+  }
+}
+
+int ListCases() {
+  for (const RingCase& ring : kRingCases) {
+    std::cout << ring.name << " " << ring.targetInstructions << "\n";
+  }
+  return 0;
+}
+
 bool HasFlag(const std::vector<char*>& args, const char* prefix) {
   for (const char* arg : args) {
     if (std::strncmp(arg, prefix, std::strlen(prefix)) == 0) {
@@ -80,12 +115,10 @@ bool HasFlag(const std::vector<char*>& args, const char* prefix) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--callgrind") == 0) {
-    const std::string mode = argc >= 3 ? argv[2] : "direct";
-    if (argc > 3 || (mode != "direct" && mode != "composite")) {
-      std::cerr << "usage: ring_bench --callgrind [direct|composite]\n";
-      return 2;
-    }
-    return RunCallgrindFrame(mode == "composite");
+    return CallgrindMain(argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--cases") == 0) {
+    return ListCases();
   }
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";

@@ -8,6 +8,24 @@ Fixed16 ToFixed16(int32_t value) {
 
 }  // namespace
 
+const RingCase* FindRingCase(const std::string& name) {
+  for (const RingCase& ring : kRingCases) {
+    if (name == ring.name) {
+      return &ring;
+    }
+  }
+  return nullptr;
+}
+
+std::string RingCaseNames() {
+  std::string names;
+  for (const RingCase& ring : kRingCases) {
+    names += names.empty() ? "" : " ";
+    names += ring.name;
+  }
+  return names;
+}
+
 harness::FrameSetup FrameSetupFor(const RingCase& ring, bool composite) {
   harness::FrameSetup setup;
   setup.outputWidth = ring.frameWidth;
@@ -20,7 +38,7 @@ harness::FrameSetup FrameSetupFor(const RingCase& ring, bool composite) {
   setup.params.width = ToFixed16(ring.width);
   setup.params.height = ToFixed16(ring.height);
   setup.params.thickness = ToFixed16(ring.thickness);
-  setup.params.softness = 0x8000;
+  setup.params.softness = ring.softness;
   setup.params.composite = composite ? 1 : 0;
   return setup;
 }

@@ -1,9 +1,10 @@
-// The frames the benchmark renders: each a ring centred in its frame, at full resolution,
-// softness 0.5, in the stand-in host's default colours.
+// The frames the benchmark renders: each a ring centred in its frame, at full resolution, in the
+// stand-in host's default colours, with the module's instruction budget for a direct frame.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "harness/stand_in_host.h"
@@ -15,18 +16,31 @@ struct RingCase {
   int32_t width;  // diameters of the band's centre line, in pixels
   int32_t height;
   int32_t thickness;
+  Fixed16 softness;  // the parameter as the host sends it: 0x10000 is 1
+  // At most this many instructions in the module for one direct-mode frame (callgrind's Ir of
+  // vorlane.so alone).
+  uint64_t targetInstructions;
 };
 
-inline constexpr std::array<RingCase, 5> kRingCases{{
-    {"defaults", 100, 100, 50, 50, 8},
-    {"small", 640, 480, 400, 200, 4},
-    {"hd_thick", 1920, 1080, 1000, 600, 20},
-    {"hd_thin", 1920, 1080, 1800, 1000, 1},
-    {"uhd_heavy", 3840, 2160, 3000, 1800, 120},
+inline constexpr Fixed16 kHalfSoft = 0x8000;
+inline constexpr Fixed16 kFullySoft = 0x10000;
+
+inline constexpr std::array<RingCase, 6> kRingCases{{
+    {"defaults", 100, 100, 50, 50, 8, kHalfSoft, 550'000},
+    {"small", 640, 480, 400, 200, 4, kHalfSoft, 1'700'000},
+    {"hd_thick", 1920, 1080, 1000, 600, 20, kHalfSoft, 15'000'000},
+    {"hd_thin", 1920, 1080, 1800, 1000, 1, kHalfSoft, 1'300'000},
+    {"uhd_heavy", 3840, 2160, 2000, 1800, 120, kHalfSoft, 180'000'000},
+    {"hd_very_thick", 1920, 1080, 1000, 600, 300, kFullySoft, 600'000'000},
 }};
 
-// The case whose instructions per frame are counted under callgrind.
-inline constexpr const RingCase& kCallgrindCase = kRingCases[2];
+// The case counted under callgrind when none is named.
+inline constexpr const char* kDefaultCallgrindCase = "hd_thick";
+
+// The case of that name, or nullptr.
+const RingCase* FindRingCase(const std::string& name);
+// Every case's name, separated by spaces, for usage messages.
+std::string RingCaseNames();
 
 // The frame laid out for the module; in composite mode the input layer is the output's size.
 harness::FrameSetup FrameSetupFor(const RingCase& ring, bool composite);

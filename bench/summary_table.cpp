@@ -30,10 +30,10 @@ std::string BenchmarkName(const RingCase& ring, const char* variant) {
 void PrintSummary(std::ostream& out, const MedianReporter& medians,
                   const std::array<uint64_t, kRingCases.size()>& shadedPixels) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-10s %11s %9s %9s %9s %8s %8s %8s %10s %8s\n", "case", "frame",
+  std::snprintf(line, sizeof line, "%-13s %11s %9s %9s %9s %8s %8s %8s %10s %8s\n", "case", "frame",
                 "direct", "composite", "cairo", "direct/", "clear", "direct/", "shaded", "ns per");
   out << "\nMedian frame times in ms; ratios of medians measured in this run.\n" << line;
-  std::snprintf(line, sizeof line, "%-10s %11s %9s %9s %9s %8s %8s %8s %10s %8s\n", "", "", "", "",
+  std::snprintf(line, sizeof line, "%-13s %11s %9s %9s %9s %8s %8s %8s %10s %8s\n", "", "", "", "",
                 "", "cairo", "", "clear", "pixels", "shaded");
   out << line;
   for (size_t i = 0; i < kRingCases.size(); ++i) {
@@ -48,7 +48,7 @@ void PrintSummary(std::ostream& out, const MedianReporter& medians,
     const std::string frame =
         std::to_string(ring.frameWidth) + "x" + std::to_string(ring.frameHeight);
     std::snprintf(
-        line, sizeof line, "%-10s %11s %9s %9s %9s %8s %8s %8s %10llu %8s\n", ring.name,
+        line, sizeof line, "%-13s %11s %9s %9s %9s %8s %8s %8s %10llu %8s\n", ring.name,
         frame.c_str(), Cell(direct, "%.4g").c_str(),
         Cell(medians.medianMs(BenchmarkName(ring, kComposite)), "%.4g").c_str(),
         Cell(medians.medianMs(BenchmarkName(ring, kCairo)), "%.4g").c_str(),
