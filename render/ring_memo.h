@@ -25,7 +25,7 @@ struct RingMemo {
 
 // Forgets everything: for a ring drawn with these colours.
 inline void StartRingMemo(RingMemo& memo, Pixel8 inside, Pixel8 outside) {
-  StartPalette(memo.palette, inside, outside, nullptr);
+  StartPalette(memo.palette, inside, outside);
   constexpr uint64_t kEmpty = 0xbff0000000000000u;  // -1.0
   for (uint64_t& slot : memo.roots.argument) {
     slot = kEmpty;

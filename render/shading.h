@@ -136,46 +136,44 @@ inline void MergePixel(Pixel8* pixel, uint8_t alpha, uint8_t mix, Pixel8 inside,
   MergeUnkept(pixel, stored, alpha, mixed, DistanceToInside(mixed, inside), inside);
 }
 
-// The mixed colour of each mix index for one walk's colours and table, worked out the first
-// time a pixel of that index is merged: a walk merges far more pixels than there are indices.
+// The mixed colour of each mix index, for the ring's colours and the host's MultiplyTable, which
+// is constant while a frame is drawn. A walk merges far more pixels than there are indices.
 struct MixPalette {
-  const uint8_t* table;
+  bool mixed;            // whether colour and nearness hold table's mixes
+  const uint8_t* table;  // the table they were mixed from
   Pixel8 inside;
   Pixel8 outside;
-  uint32_t known[8];  // bit m: colour[m] and nearness[m] hold index m's values
-  Pixel8 colour[256];
-  int32_t nearness[256];
+  Pixel8 colour[256];     // alpha 0
+  int32_t nearness[256];  // each colour's DistanceToInside
 };
 
-inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside, const uint8_t* table) {
-  palette.table = table;
+// For a ring drawn in these colours: no table yet.
+inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside) {
+  palette.mixed = false;
+  palette.table = nullptr;
   palette.inside = inside;
   palette.outside = outside;
-  for (uint32_t& word : palette.known) {
-    word = 0;
-  }
 }
 
-// The palette for this table, the host's MultiplyTable, which is constant while a frame is
-// drawn: a table at another address starts the palette again.
-inline MixPalette& TablePalette(MixPalette& palette, const uint8_t* table) {
-  if (palette.table != table) {
-    StartPalette(palette, palette.inside, palette.outside, table);
+// The palette mixed from this table: a walk handed a table at another address than the last
+// one mixes every index again.
+inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table) {
+  if (!palette.mixed || palette.table != table) {
+    palette.mixed = true;
+    palette.table = table;
+    for (int32_t mix = 0; mix < 256; ++mix) {
+      const Pixel8 mixed =
+          MixColours(palette.inside, palette.outside, static_cast<uint8_t>(mix), table);
+      palette.colour[mix] = mixed;
+      palette.nearness[mix] = DistanceToInside(mixed, palette.inside);
+    }
   }
   return palette;
 }
 
-// MergePixel through the palette: the same bytes, without the table reads once an index is
-// known, for a pixel whose stored alpha does not keep it.
-inline void MergeFromPalette(MixPalette& palette, Pixel8* pixel, uint8_t stored, uint8_t alpha,
-                             uint8_t mix) {
-  uint32_t& word = palette.known[mix >> 5];
-  const uint32_t bit = 1u << (mix & 31);
-  if ((word & bit) == 0) {
-    const Pixel8 mixed = MixColours(palette.inside, palette.outside, mix, palette.table);
-    palette.colour[mix] = mixed;
-    palette.nearness[mix] = DistanceToInside(mixed, palette.inside);
-    word |= bit;
-  }
+// MergePixel through the palette, for a pixel whose stored alpha does not keep it: the same
+// bytes without the table reads.
+inline void MergeFromPalette(const MixPalette& palette, Pixel8* pixel, uint8_t stored,
+                             uint8_t alpha, uint8_t mix) {
   MergeUnkept(pixel, stored, alpha, palette.colour[mix], palette.nearness[mix], palette.inside);
 }

@@ -17,7 +17,7 @@ namespace walk_engine {
 template <class O, int kSign>
 [[gnu::always_inline]] inline bool RestUnseen(const Walk& w, const Column& c, bool hit, int32_t r,
                                               double e) {
-  const bool restOutside = c.outside || (kSign > 0 ? r >= w.minorExtent : r < 0);
+  const bool restOutside = kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut;
   return (hit && restOutside) || PerpendicularDistance<O>(w, e) >= w.farBound;
 }
 

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "host/records.h"
 #include "render/ring_memo.h"
@@ -37,7 +38,7 @@ struct Walk {
   int32_t rowBytes;
   int32_t majorExtent;  // the buffer's extent along M
   int32_t minorExtent;  // and along N
-  MixPalette* palette;
+  const MixPalette* palette;
   RootMemo* roots;
 };
 
@@ -48,6 +49,10 @@ struct Column {
   bool outside;  // the column lies outside the buffer along M
   uintptr_t base;
   uint32_t step;
+  // The span toward larger N lies outside the buffer from increasingOut on, the span toward
+  // smaller N below decreasingOut.
+  int32_t increasingOut;
+  int32_t decreasingOut;
 };
 
 template <class O>
@@ -58,6 +63,8 @@ Column ColumnAt(const Walk& w, int32_t m) {
   c.outside = static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
   c.base = w.data + static_cast<uint32_t>(m) * (O::kMajorIsX ? 4u : rowBytes);
   c.step = O::kMajorIsX ? rowBytes : 4u;
+  c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
+  c.decreasingOut = c.outside ? std::numeric_limits<int32_t>::max() : 0;
   return c;
 }
 
