@@ -86,18 +86,26 @@ inline bool StoredKeeps(uint8_t stored, uint8_t alpha) {
   return stored > alpha;
 }
 
-// Summed red, green and blue distance of p from the inside colour: the tie-break's measure.
-// One SSE2 sum of absolute byte differences over the three colour bytes, exact in integers.
-inline int32_t DistanceToInside(Pixel8 p, Pixel8 inside) {
+// A pixel's four bytes as one word: alpha in the low byte.
+inline uint32_t PixelWord(Pixel8 p) {
   static_assert(sizeof(Pixel8) == 4 && offsetof(Pixel8, alpha) == 0, "alpha is the low byte");
+  uint32_t word;
+  std::memcpy(&word, &p, sizeof word);
+  return word;
+}
+
+// Summed red, green and blue distance between two pixel words: the tie-break's measure. One
+// SSE2 sum of absolute byte differences over the three colour bytes, exact in integers.
+inline int32_t ColourDistance(uint32_t a, uint32_t b) {
   constexpr uint32_t kColourBytes = 0xffffff00u;
-  uint32_t a;
-  uint32_t b;
-  std::memcpy(&a, &p, sizeof a);
-  std::memcpy(&b, &inside, sizeof b);
   const __m128i sums = _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int32_t>(a & kColourBytes)),
                                     _mm_cvtsi32_si128(static_cast<int32_t>(b & kColourBytes)));
   return _mm_cvtsi128_si32(sums);
+}
+
+// Summed red, green and blue distance of p from the inside colour.
+inline int32_t DistanceToInside(Pixel8 p, Pixel8 inside) {
+  return ColourDistance(PixelWord(p), PixelWord(inside));
 }
 
 // The inside and outside colours mixed by index mix (0 the inside colour, 255 the outside),
@@ -114,13 +122,16 @@ inline Pixel8 MixColours(Pixel8 inside, Pixel8 outside, uint8_t mix, const uint8
 }
 
 // The merge once StoredKeeps(stored, alpha) has said no: a more opaque value replaces the pixel,
-// an equally opaque one only when strictly nearer the inside colour (nearness: mixed's
-// DistanceToInside). A write replaces all four bytes; colours are never blended.
-inline void MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, Pixel8 mixed,
-                        int32_t nearness, Pixel8 inside) {
-  if (stored < alpha || nearness < DistanceToInside(*pixel, inside)) {
-    mixed.alpha = alpha;
-    *pixel = mixed;
+// an equally opaque one only when strictly nearer the inside colour (nearness: mixed's distance
+// from it). mixed and inside are pixel words, mixed with alpha 0. A write replaces all four
+// bytes; colours are never blended.
+inline void MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, uint32_t mixed,
+                        int32_t nearness, uint32_t inside) {
+  uint32_t old;
+  std::memcpy(&old, pixel, sizeof old);
+  if (stored < alpha || nearness < ColourDistance(old, inside)) {
+    const uint32_t word = mixed | alpha;
+    std::memcpy(pixel, &word, sizeof word);
   }
 }
 
@@ -133,7 +144,8 @@ inline void MergePixel(Pixel8* pixel, uint8_t alpha, uint8_t mix, Pixel8 inside,
     return;
   }
   const Pixel8 mixed = MixColours(inside, outside, mix, table);
-  MergeUnkept(pixel, stored, alpha, mixed, DistanceToInside(mixed, inside), inside);
+  MergeUnkept(pixel, stored, alpha, PixelWord(mixed), DistanceToInside(mixed, inside),
+              PixelWord(inside));
 }
 
 // The mixed colour of each mix index, for the ring's colours and the host's MultiplyTable, which
@@ -143,7 +155,8 @@ struct MixPalette {
   const uint8_t* table;  // the table they were mixed from
   Pixel8 inside;
   Pixel8 outside;
-  Pixel8 colour[256];     // alpha 0
+  uint32_t insideWord;
+  uint32_t colour[256];   // pixel words, alpha 0
   int32_t nearness[256];  // each colour's DistanceToInside
 };
 
@@ -153,6 +166,7 @@ inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside) {
   palette.table = nullptr;
   palette.inside = inside;
   palette.outside = outside;
+  palette.insideWord = PixelWord(inside);
 }
 
 // The palette mixed from this table: a walk handed a table at another address than the last
@@ -164,7 +178,7 @@ inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table)
     for (int32_t mix = 0; mix < 256; ++mix) {
       const Pixel8 mixed =
           MixColours(palette.inside, palette.outside, static_cast<uint8_t>(mix), table);
-      palette.colour[mix] = mixed;
+      palette.colour[mix] = PixelWord(mixed);
       palette.nearness[mix] = DistanceToInside(mixed, palette.inside);
     }
   }
@@ -175,5 +189,5 @@ inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table)
 // bytes without the table reads.
 inline void MergeFromPalette(const MixPalette& palette, Pixel8* pixel, uint8_t stored,
                              uint8_t alpha, uint8_t mix) {
-  MergeUnkept(pixel, stored, alpha, palette.colour[mix], palette.nearness[mix], palette.inside);
+  MergeUnkept(pixel, stored, alpha, palette.colour[mix], palette.nearness[mix], palette.insideWord);
 }

@@ -21,17 +21,18 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   const Column c = ColumnAt<O>(w, m);
   const int32_t ni = RoundDouble(n);
   const double centreOffset = ni - n;
-  bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreOffset)
-                              : BandPixel<O, -1>(w, c, ni, centreOffset);
+  const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
+  bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
+                              : BandPixel<O, -1>(w, c, ni, centreDistance);
   double k = 0;
   for (int32_t r = ni; r < std::numeric_limits<int32_t>::max();) {
     ++r;
     k += 1;
-    const double e = centreOffset + k;
-    if (RestUnseen<O, +1>(w, c, hit, r, e)) {
+    const double d = PerpendicularDistance<O>(w, centreOffset + k);
+    if (RestUnseen<O, +1>(w, c, hit, r, d)) {
       break;
     }
-    const bool visible = BandPixel<O, +1>(w, c, r, e);
+    const bool visible = BandPixel<O, +1>(w, c, r, d);
     hit = hit || visible;
     if (!visible && !(static_cast<double>(r) < w.g.increasingGuard)) {
       break;
@@ -41,11 +42,11 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   for (int32_t r = ni; r > std::numeric_limits<int32_t>::min();) {
     --r;
     k += 1;
-    const double e = centreOffset - k;
-    if (RestUnseen<O, -1>(w, c, hit, r, e)) {
+    const double d = PerpendicularDistance<O>(w, centreOffset - k);
+    if (RestUnseen<O, -1>(w, c, hit, r, d)) {
       break;
     }
-    const bool visible = BandPixel<O, -1>(w, c, r, e);
+    const bool visible = BandPixel<O, -1>(w, c, r, d);
     hit = hit || visible;
     if (!visible && !(static_cast<double>(r) > w.g.decreasingGuard)) {
       break;

@@ -10,15 +10,16 @@
 
 namespace walk_engine {
 
-// Whether the span's rest, from the pixel at minor r and offset e on, can change nothing: its
+// Whether the span's rest, from the pixel at minor r and perpendicular distance d on, can change
+// nothing: its
 // perpendicular distance, which only grows along a span, is past every visible pixel (no pixel
 // is nearer an endpoint than the segment's line), or the column is hit and the rest lies outside
 // the buffer (kSign: the span's direction along N).
 template <class O, int kSign>
 [[gnu::always_inline]] inline bool RestUnseen(const Walk& w, const Column& c, bool hit, int32_t r,
-                                              double e) {
+                                              double d) {
   const bool restOutside = kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut;
-  return (hit && restOutside) || PerpendicularDistance<O>(w, e) >= w.farBound;
+  return (hit && restOutside) || d >= w.farBound;
 }
 
 // What an end pixel's squared distance tells without its square root.

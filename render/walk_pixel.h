@@ -31,14 +31,13 @@ namespace walk_engine {
   return true;
 }
 
-// The band pixel at minor r of column c, offset e from the segment along N; kSide is +1 for
-// e > 0 and -1 for e <= 0. Returns whether the pixel is visible.
+// The band pixel at minor r of column c, at perpendicular distance d from the segment's line;
+// kSide is +1 for an offset e > 0 along N and -1 for e <= 0. Returns whether it is visible.
 template <class O, int kSide>
-[[gnu::always_inline]] inline bool BandPixel(const Walk& w, const Column& c, int32_t r, double e) {
+[[gnu::always_inline]] inline bool BandPixel(const Walk& w, const Column& c, int32_t r, double d) {
   const double px = O::kMajorIsX ? c.major : r;
   const double py = O::kMajorIsX ? r : c.major;
   const __m128d p = _mm_set_pd(py, px);
-  const double d = PerpendicularDistance<O>(w, e);
   const FootPlace foot = PlaceFoot<O, kSide>(w, p, d);
   if (foot.notBeforeB & foot.notBeyondA) {
     return ShadeAndMerge(w, c, r, d);
