@@ -9,13 +9,54 @@
 #include "mathutil/round.h"
 #include "render/shading.h"
 #include "render/walk_pixel.h"
+#include "render/walk_sure_ranges.h"
 #include "render/walk_state.h"
 
 namespace walk_engine {
 
+// The outer radius from which a walk works out its spans' sure ranges.
+constexpr double kSureRangesFrom = 2.5;
+
+// One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
+// in direction kSign along N: it goes on while its pixels are visible or it has not passed its
+// guard, and ends at the int32 limit rather than wrap. Pixels inside the span's sure ranges skip
+// the endpoint tests. Returns whether the column is hit.
+template <class O, int kSign>
+bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, bool hit) {
+  const SureRanges sure =
+      w.sureRanges ? SpanSureRanges<O, kSign>(w, c, ni, centreOffset) : kNothingSure;
+  const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
+  double k = 0;
+  double rd = ni;
+  for (int32_t r = ni; kSign > 0 ? r < std::numeric_limits<int32_t>::max()
+                                 : r > std::numeric_limits<int32_t>::min();) {
+    r += kSign;
+    rd += kSign;
+    k += 1;
+    const double d = PerpendicularDistance<O>(w, kSign > 0 ? centreOffset + k : centreOffset - k);
+    if (RestUnseen<O, kSign>(w, c, hit, r, d)) {
+      break;
+    }
+    bool visible;
+    if (sure.beside.Holds(k)) {
+      visible = ShadeAndMerge(w, c, r, d);
+    } else if (sure.pastA.Holds(k)) {
+      visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
+    } else if (sure.pastB.Holds(k)) {
+      visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
+    } else {
+      visible = BandPixel<O, kSign>(w, c, r, d);
+    }
+    hit = hit || visible;
+    if (!visible && !(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
+      break;
+    }
+  }
+  return hit;
+}
+
 // One band-mode column: the centre pixel, then the span toward larger N, then toward smaller
-// N. Each span goes on while its pixels are visible or it has not passed its guard. Returns
-// whether any visited pixel was visible. A span ends at the int32 limit rather than wrap.
+// N. Returns whether any visited pixel was visible.
 template <class O>
 bool BandColumn(const Walk& w, int32_t m, double n) {
   const Column c = ColumnAt<O>(w, m);
@@ -24,35 +65,8 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                               : BandPixel<O, -1>(w, c, ni, centreDistance);
-  double k = 0;
-  for (int32_t r = ni; r < std::numeric_limits<int32_t>::max();) {
-    ++r;
-    k += 1;
-    const double d = PerpendicularDistance<O>(w, centreOffset + k);
-    if (RestUnseen<O, +1>(w, c, hit, r, d)) {
-      break;
-    }
-    const bool visible = BandPixel<O, +1>(w, c, r, d);
-    hit = hit || visible;
-    if (!visible && !(static_cast<double>(r) < w.g.increasingGuard)) {
-      break;
-    }
-  }
-  k = 0;
-  for (int32_t r = ni; r > std::numeric_limits<int32_t>::min();) {
-    --r;
-    k += 1;
-    const double d = PerpendicularDistance<O>(w, centreOffset - k);
-    if (RestUnseen<O, -1>(w, c, hit, r, d)) {
-      break;
-    }
-    const bool visible = BandPixel<O, -1>(w, c, r, d);
-    hit = hit || visible;
-    if (!visible && !(static_cast<double>(r) > w.g.decreasingGuard)) {
-      break;
-    }
-  }
-  return hit;
+  hit = BandSpan<O, +1>(w, c, ni, centreOffset, hit);
+  return BandSpan<O, -1>(w, c, ni, centreOffset, hit);
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.
@@ -155,6 +169,9 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
+  // Spans of a thin band are a few pixels long: working out their sure ranges costs more than
+  // the endpoint tests it saves.
+  w.sureRanges = profile.shade.outerRadius >= kSureRangesFrom && SureRangesApply(w);
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
   const int32_t width = target->width > 0 ? target->width : 0;

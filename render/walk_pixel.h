@@ -31,6 +31,38 @@ namespace walk_engine {
   return true;
 }
 
+// |PQ| squared for the pixel at minor r (rd as a double) of column c, Q being A or B: the same
+// dx x dx + dy x dy as EndSquare, with the column's fixed part worked out once.
+template <class O, bool kToA>
+[[gnu::always_inline]] inline double ColumnSquare(const Walk& w, const Column& c, double rd) {
+  const double fixed = kToA ? c.squareA : c.squareB;
+  if (O::kMajorIsX) {
+    const double dy = rd - (kToA ? w.g.ay : w.g.by);
+    return fixed + dy * dy;
+  }
+  const double dx = (rd - (kToA ? w.g.ax : w.g.bx)) * w.aspect;
+  return dx * dx + fixed;
+}
+
+// A pixel whose foot point lies beyond A (toA), before B (toB) or both, with those squared
+// distances: settled from the nearer square where it can, else shaded at the nearer end's
+// distance through the host's square root. Returns whether the pixel is visible.
+[[gnu::always_inline]] inline bool EndPixel(const Walk& w, const Column& c, int32_t r, bool toA,
+                                            bool toB, double squareA, double squareB) {
+  const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
+  const EndSettled settled = SettleEnd(w, c, r, nearest);
+  if (settled != EndSettled::No) {
+    return settled == EndSettled::Visible;
+  }
+  const double distanceA = toA ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareA)) : 0;
+  const double distanceB = toB ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareB)) : 0;
+  const double distance = !toB                    ? distanceA
+                          : !toA                  ? distanceB
+                          : distanceB < distanceA ? distanceB
+                                                  : distanceA;
+  return ShadeAndMerge(w, c, r, distance);
+}
+
 // The band pixel at minor r of column c, at perpendicular distance d from the segment's line;
 // kSide is +1 for an offset e > 0 along N and -1 for e <= 0. Returns whether it is visible.
 template <class O, int kSide>
@@ -44,20 +76,8 @@ template <class O, int kSide>
   }
   const bool toA = !foot.notBeyondA;
   const bool toB = !foot.notBeforeB;
-  const double squareA = toA ? EndSquare(w, p, w.a) : 0;
-  const double squareB = toB ? EndSquare(w, p, w.b) : 0;
-  const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
-  const EndSettled settled = SettleEnd(w, c, r, nearest);
-  if (settled != EndSettled::No) {
-    return settled == EndSettled::Visible;
-  }
-  const double distanceA = toA ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareA)) : 0;
-  const double distanceB = toB ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareB)) : 0;
-  const double distance = !toB                    ? distanceA
-                          : !toA                  ? distanceB
-                          : distanceB < distanceA ? distanceB
-                                                  : distanceA;
-  return ShadeAndMerge(w, c, r, distance);
+  return EndPixel(w, c, r, toA, toB, toA ? EndSquare(w, p, w.a) : 0,
+                  toB ? EndSquare(w, p, w.b) : 0);
 }
 
 }  // namespace walk_engine

@@ -40,6 +40,7 @@ struct Walk {
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
   RootMemo* roots;
+  bool sureRanges;  // whether spans work out their sure ranges (walk_sure_ranges.h)
 };
 
 // The pixels of one column: minor r lies at base + r x step. Addresses are 32 bits wide, so the
@@ -53,6 +54,10 @@ struct Column {
   // smaller N below decreasingOut.
   int32_t increasingOut;
   int32_t decreasingOut;
+  // The part of the squared distance to A and to B that is fixed along the column: dx x dx with
+  // dx = (m - Q.x) x aspect when M is x, dy x dy with dy = m - Q.y when M is y.
+  double squareA;
+  double squareB;
 };
 
 template <class O>
@@ -65,6 +70,11 @@ Column ColumnAt(const Walk& w, int32_t m) {
   c.step = O::kMajorIsX ? rowBytes : 4u;
   c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
   c.decreasingOut = c.outside ? std::numeric_limits<int32_t>::max() : 0;
+  const double major = m;
+  const double alongA = O::kMajorIsX ? (major - w.g.ax) * w.aspect : major - w.g.ay;
+  const double alongB = O::kMajorIsX ? (major - w.g.bx) * w.aspect : major - w.g.by;
+  c.squareA = alongA * alongA;
+  c.squareB = alongB * alongB;
   return c;
 }
 
