@@ -23,8 +23,15 @@ constexpr double kSureRangesFrom = 2.5;
 // the endpoint tests. Returns whether the column is hit.
 template <class O, int kSign>
 bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, bool hit) {
-  const SureRanges sure =
-      w.sureRanges ? SpanSureRanges<O, kSign>(w, c, ni, centreOffset) : kNothingSure;
+  const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
+  SpanPlan plan;
+  if (slopes.usable) {
+    plan = PlanSpan<O, kSign>(w, slopes, c, ni, centreOffset);
+  } else {
+    plan.end[0] = std::numeric_limits<double>::infinity();
+    plan.kind[0] = FootKind::Unsure;
+  }
+  int32_t run = 0;
   const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
   double k = 0;
   double rd = ni;
@@ -37,15 +44,23 @@ bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, b
     if (RestUnseen<O, kSign>(w, c, hit, r, d)) {
       break;
     }
+    while (k > plan.end[run]) {
+      ++run;
+    }
     bool visible;
-    if (sure.beside.Holds(k)) {
-      visible = ShadeAndMerge(w, c, r, d);
-    } else if (sure.pastA.Holds(k)) {
-      visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
-    } else if (sure.pastB.Holds(k)) {
-      visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
-    } else {
-      visible = BandPixel<O, kSign>(w, c, r, d);
+    switch (plan.kind[run]) {
+      case FootKind::Beside:
+        visible = ShadeAndMerge(w, c, r, d);
+        break;
+      case FootKind::PastA:
+        visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
+        break;
+      case FootKind::PastB:
+        visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
+        break;
+      default:
+        visible = BandPixel<O, kSign>(w, c, r, d);
+        break;
     }
     hit = hit || visible;
     if (!visible && !(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
@@ -169,9 +184,14 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
-  // Spans of a thin band are a few pixels long: working out their sure ranges costs more than
-  // the endpoint tests it saves.
-  w.sureRanges = profile.shade.outerRadius >= kSureRangesFrom && SureRangesApply(w);
+  w.increasingSlopes = MakeSpanSlopes<O, +1>(w.g, w.aspect, w.invAspect);
+  w.decreasingSlopes = MakeSpanSlopes<O, -1>(w.g, w.aspect, w.invAspect);
+  // Spans of a thin band are a few pixels long: planning them costs more than the endpoint
+  // tests it saves.
+  if (profile.shade.outerRadius < kSureRangesFrom) {
+    w.increasingSlopes.usable = false;
+    w.decreasingSlopes.usable = false;
+  }
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
   const int32_t width = target->width > 0 ? target->width : 0;

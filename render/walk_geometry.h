@@ -71,4 +71,48 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
   return g;
 }
 
+constexpr double kSureLimit = 1048576.0;  // 2^20
+
+// What the walk fixes for the spans of one direction kSign along N (so kSide = kSign), for their
+// sure ranges (walk_sure_ranges.h): the foot point's offset per unit of |e| and each test
+// difference's step per pixel, with its inverse. Sure ranges are used only within kSureLimit.
+// Lanes: 0 F.x - B.x toward A, 1 F.y - B.y, 2 A.x - F.x toward A, 3 A.y - F.y.
+struct SpanSlopes {
+  bool usable;          // every step is non-zero and within the proof's bounds
+  double offsetX;       // F.x moves by offsetX per unit of |e|, F.y by offsetY
+  double offsetY;
+  double towardA;       // +1 or -1: the x direction from B to A
+  double inverse[4];    // 1 / step
+  bool rising[4];       // step > 0: the test passes from its crossing on, fails before it
+  int32_t failLaneB;    // the lane whose sure failure stands for "before B"
+  int32_t failLaneA;    // and for "beyond A"
+};
+
+template <class O, int kSign>
+SpanSlopes MakeSpanSlopes(const WalkGeometry& g, double aspect, double invAspect) {
+  constexpr int kSignX = kSign * O::kFootX;
+  constexpr int kSignY = kSign * O::kFootY;
+  // d = |e| x q; ox = d x uy x invAspect, oy = d x ux.
+  const double q = O::kMajorIsX ? g.ux : aspect * g.uy;
+  SpanSlopes s;
+  s.offsetX = kSignX * (q * g.uy * invAspect);
+  s.offsetY = kSignY * (q * g.ux);
+  s.towardA = O::kEndTestX;
+  const double fxStep = (O::kMajorIsX ? 0 : kSign) + s.offsetX;
+  const double fyStep = (O::kMajorIsX ? kSign : 0) + s.offsetY;
+  const double steps[4] = {s.towardA * fxStep, fyStep, -s.towardA * fxStep, -fyStep};
+  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1;
+  for (int32_t lane = 0; lane < 4; ++lane) {
+    s.usable = s.usable && steps[lane] != 0 && std::fabs(steps[lane]) <= 5;
+    s.inverse[lane] = 1 / steps[lane];
+    s.rising[lane] = steps[lane] > 0;
+  }
+  // The steeper lane of each pair decides over the fewer pixels.
+  s.failLaneB = std::fabs(steps[0]) >= std::fabs(steps[1]) ? 0 : 1;
+  s.failLaneA = std::fabs(steps[2]) >= std::fabs(steps[3]) ? 2 : 3;
+  s.usable = s.usable && std::fabs(g.ax) <= kSureLimit && std::fabs(g.ay) <= kSureLimit &&
+             std::fabs(g.bx) <= kSureLimit && std::fabs(g.by) <= kSureLimit;
+  return s;
+}
+
 }  // namespace walk_engine

@@ -40,7 +40,9 @@ struct Walk {
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
   RootMemo* roots;
-  bool sureRanges;  // whether spans work out their sure ranges (walk_sure_ranges.h)
+  // For the spans toward larger and smaller N (walk_sure_ranges.h).
+  SpanSlopes increasingSlopes;
+  SpanSlopes decreasingSlopes;
 };
 
 // The pixels of one column: minor r lies at base + r x step. Addresses are 32 bits wide, so the

@@ -22,7 +22,6 @@
 // the oracle, pixel for pixel.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -33,114 +32,97 @@
 namespace walk_engine {
 
 constexpr double kSureMargin = 1e-6;
-constexpr double kSureLimit = 1048576.0;  // 2^20
 
-// The k of a span from lo to hi, both included; empty when lo > hi.
+// How a span pixel's distance is found, by what its sure ranges say.
+enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB };
+
+// A span's pixels in k order as runs of one kind: run i holds the k up to end[i]. The last run
+// is unsure and ends nowhere.
+struct SpanPlan {
+  double end[7];
+  FootKind kind[7];
+};
+
+// The k of a span from lo to hi; empty when lo > hi.
 struct KRange {
   double lo;
   double hi;
-  bool Holds(double k) const { return k >= lo && k <= hi; }
 };
-
-constexpr KRange kNoK{1, 0};
-constexpr KRange kAllK{-kSureLimit, kSureLimit};
 
 inline KRange Meet(KRange a, KRange b) {
-  return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+  return {a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
 }
 
-// Where one test difference t0 + s x k surely passes and surely fails.
-struct TestRanges {
-  KRange pass;
-  KRange fail;
-};
-
-inline TestRanges RangesOf(double t0, double s) {
-  if (!(std::fabs(t0) <= kSureLimit * 4 && std::fabs(s) <= 5)) {
-    return {kNoK, kNoK};  // also a NaN
-  }
-  const double passAt = kEndTolerance + kSureMargin;
-  const double failAt = kEndTolerance - kSureMargin;
-  if (s == 0) {
-    return {t0 >= passAt ? kAllK : kNoK, t0 <= failAt ? kAllK : kNoK};
-  }
-  const double kPass = (passAt - t0) / s;
-  const double kFail = (failAt - t0) / s;
-  if (s > 0) {
-    return {{kPass, kSureLimit}, {-kSureLimit, kFail}};
-  }
-  return {{-kSureLimit, kPass}, {kFail, kSureLimit}};
-}
-
-// A range where at least one of two tests surely fails: either one's, the larger when one holds
-// the other.
-inline KRange EitherFails(KRange a, KRange b) {
-  if (a.lo > a.hi) {
-    return b;
-  }
-  if (b.lo > b.hi) {
-    return a;
-  }
-  if (a.lo <= b.lo && a.hi >= b.hi) {
-    return a;
-  }
-  if (b.lo <= a.lo && b.hi >= a.hi) {
-    return b;
-  }
-  return a;
-}
-
-// What a span's sure ranges say, by k.
-struct SureRanges {
-  KRange beside;  // not before B and not beyond A: the perpendicular distance
-  KRange pastA;   // not before B, beyond A: the distance to A
-  KRange pastB;   // before B, not beyond A: the distance to B
-};
-
-constexpr SureRanges kNothingSure{kNoK, kNoK, kNoK};
-
-// Whether a walk may use sure ranges at all (the bounds of the margin's proof).
-inline bool SureRangesApply(const Walk& w) {
-  const WalkGeometry& g = w.g;
-  return w.aspect >= 0.25 && w.aspect <= 4 && g.ux <= 1 && g.uy <= 1 &&
-         std::fabs(g.ax) <= kSureLimit &&
-         std::fabs(g.ay) <= kSureLimit && std::fabs(g.bx) <= kSureLimit &&
-         std::fabs(g.by) <= kSureLimit;
-}
-
-// The sure ranges of the span from centre row ni (offset centreOffset from the segment) in
-// direction kSign, in column c.
+// The plan of the span from the centre row ni, offset centreOffset from the segment, in column
+// c: all unsure where the proof's bounds do not hold.
 template <class O, int kSign>
-SureRanges SpanSureRanges(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
-  if (!(std::fabs(static_cast<double>(ni)) <= kSureLimit &&
-        std::fabs(static_cast<double>(c.major)) <= kSureLimit)) {
-    return kNothingSure;
+SpanPlan PlanSpan(const Walk& w, const SpanSlopes& s, const Column& c, int32_t ni,
+                  double centreOffset) {
+  constexpr double kNowhere = std::numeric_limits<double>::infinity();
+  SpanPlan plan;
+  plan.end[0] = kNowhere;
+  plan.kind[0] = FootKind::Unsure;
+  const double row = ni;
+  const double major = c.major;
+  if (!(std::fabs(row) <= kSureLimit && std::fabs(major) <= kSureLimit)) {
+    return plan;
   }
   const WalkGeometry& g = w.g;
-  // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + (sX ox, sY oy).
-  const double q = O::kMajorIsX ? g.ux : w.aspect * g.uy;
-  const double ox1 = q * g.uy * w.invAspect;
-  const double oy1 = q * g.ux;
+  // F at k = 0, where |e| is kSign x the centre offset; each difference there.
   const double a0 = kSign * centreOffset;
-  constexpr int kSignX = kSign * O::kFootX;
-  constexpr int kSignY = kSign * O::kFootY;
-  const double px0 = O::kMajorIsX ? c.major : ni;
-  const double py0 = O::kMajorIsX ? ni : c.major;
-  const double pxStep = O::kMajorIsX ? 0 : kSign;
-  const double pyStep = O::kMajorIsX ? kSign : 0;
-  const double fx0 = px0 + kSignX * a0 * ox1;
-  const double fxStep = pxStep + kSignX * ox1;
-  const double fy0 = py0 + kSignY * a0 * oy1;
-  const double fyStep = pyStep + kSignY * oy1;
-  constexpr double ex = O::kEndTestX;
-  const TestRanges bx = RangesOf(ex * (fx0 - g.bx), ex * fxStep);
-  const TestRanges by = RangesOf(fy0 - g.by, fyStep);
-  const TestRanges ax = RangesOf(ex * (g.ax - fx0), -ex * fxStep);
-  const TestRanges ay = RangesOf(g.ay - fy0, -fyStep);
-  const KRange notBeforeB = Meet(bx.pass, by.pass);
-  const KRange notBeyondA = Meet(ax.pass, ay.pass);
-  return {Meet(notBeforeB, notBeyondA), Meet(notBeforeB, EitherFails(ax.fail, ay.fail)),
-          Meet(EitherFails(bx.fail, by.fail), notBeyondA)};
+  const double fx0 = (O::kMajorIsX ? major : row) + a0 * s.offsetX;
+  const double fy0 = (O::kMajorIsX ? row : major) + a0 * s.offsetY;
+  const double start[4] = {s.towardA * (fx0 - g.bx), fy0 - g.by, s.towardA * (g.ax - fx0),
+                           g.ay - fy0};
+  // Each lane passes surely on one side of its crossing shifted by the margin, fails surely on
+  // the other side of the crossing shifted the other way.
+  KRange pass[4];
+  KRange fail[4];
+  for (int32_t lane = 0; lane < 4; ++lane) {
+    const double passAt = (kEndTolerance + kSureMargin - start[lane]) * s.inverse[lane];
+    const double failAt = (kEndTolerance - kSureMargin - start[lane]) * s.inverse[lane];
+    if (s.rising[lane]) {
+      pass[lane] = {passAt, kSureLimit};
+      fail[lane] = {-kSureLimit, failAt};
+    } else {
+      pass[lane] = {-kSureLimit, passAt};
+      fail[lane] = {failAt, kSureLimit};
+    }
+  }
+  const KRange notBeforeB = Meet(pass[0], pass[1]);
+  const KRange notBeyondA = Meet(pass[2], pass[3]);
+  KRange runs[3] = {Meet(notBeforeB, notBeyondA), Meet(notBeforeB, fail[s.failLaneA]),
+                    Meet(fail[s.failLaneB], notBeyondA)};
+  FootKind kinds[3] = {FootKind::Beside, FootKind::PastA, FootKind::PastB};
+  // The three are disjoint (each lane's pass and fail ranges are): in k order, unsure runs
+  // between them.
+  for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t j = i + 1; j < 3; ++j) {
+      if (runs[j].lo < runs[i].lo) {
+        const KRange run = runs[i];
+        runs[i] = runs[j];
+        runs[j] = run;
+        const FootKind kind = kinds[i];
+        kinds[i] = kinds[j];
+        kinds[j] = kind;
+      }
+    }
+  }
+  int32_t count = 0;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!(runs[i].lo <= runs[i].hi)) {
+      continue;  // empty, or not a number
+    }
+    // k <= lo stays unsure (k is whole: this gives up at most the one k equal to lo).
+    plan.end[count] = runs[i].lo;
+    plan.kind[count] = FootKind::Unsure;
+    plan.end[count + 1] = runs[i].hi;
+    plan.kind[count + 1] = kinds[i];
+    count += 2;
+  }
+  plan.end[count] = kNowhere;
+  plan.kind[count] = FootKind::Unsure;
+  return plan;
 }
 
 }  // namespace walk_engine
