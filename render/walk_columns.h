@@ -9,27 +9,26 @@
 #include "mathutil/round.h"
 #include "render/shading.h"
 #include "render/walk_pixel.h"
-#include "render/walk_sure_ranges.h"
 #include "render/walk_state.h"
+#include "render/walk_sure_ranges.h"
 
 namespace walk_engine {
 
 // The outer radius from which a walk works out its spans' sure ranges.
-constexpr double kSureRangesFrom = 2.5;
+constexpr double kSureRangesFrom = 10;
 
 // One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
 // in direction kSign along N: it goes on while its pixels are visible or it has not passed its
 // guard, and ends at the int32 limit rather than wrap. Pixels inside the span's sure ranges skip
-// the endpoint tests. Returns whether the column is hit.
-template <class O, int kSign>
-bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, bool hit) {
-  const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
+// the endpoint tests when kPlanned (a walk with usable slopes); the others make them all.
+// Returns whether the column is hit.
+template <class O, int kSign, bool kPlanned>
+[[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
+                                            double centreOffset, bool hit) {
   SpanPlan plan;
-  if (slopes.usable) {
+  if (kPlanned) {
+    const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
     plan = PlanSpan<O, kSign>(w, slopes, c, ni, centreOffset);
-  } else {
-    plan.end[0] = std::numeric_limits<double>::infinity();
-    plan.kind[0] = FootKind::Unsure;
   }
   int32_t run = 0;
   const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
@@ -44,11 +43,15 @@ bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, b
     if (RestUnseen<O, kSign>(w, c, hit, r, d)) {
       break;
     }
-    while (k > plan.end[run]) {
-      ++run;
+    FootKind kind = FootKind::Unsure;
+    if (kPlanned) {
+      while (k > plan.end[run]) {
+        ++run;
+      }
+      kind = plan.kind[run];
     }
     bool visible;
-    switch (plan.kind[run]) {
+    switch (kind) {
       case FootKind::Beside:
         visible = ShadeAndMerge(w, c, r, d);
         break;
@@ -63,7 +66,8 @@ bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, b
         break;
     }
     hit = hit || visible;
-    if (!visible && !(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
+    if (!visible &&
+        !(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
       break;
     }
   }
@@ -71,17 +75,17 @@ bool BandSpan(const Walk& w, const Column& c, int32_t ni, double centreOffset, b
 }
 
 // One band-mode column: the centre pixel, then the span toward larger N, then toward smaller
-// N. Returns whether any visited pixel was visible.
-template <class O>
+// N, planned when kPlanned. Returns whether any visited pixel was visible.
+template <class O, bool kPlanned>
 bool BandColumn(const Walk& w, int32_t m, double n) {
-  const Column c = ColumnAt<O>(w, m);
+  const Column c = ColumnAt<O, kPlanned>(w, m);
   const int32_t ni = RoundDouble(n);
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                               : BandPixel<O, -1>(w, c, ni, centreDistance);
-  hit = BandSpan<O, +1>(w, c, ni, centreOffset, hit);
-  return BandSpan<O, -1>(w, c, ni, centreOffset, hit);
+  hit = BandSpan<O, +1, kPlanned>(w, c, ni, centreOffset, hit);
+  return BandSpan<O, -1, kPlanned>(w, c, ni, centreOffset, hit);
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.
@@ -98,7 +102,7 @@ bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
   if (!inside) {
     return false;
   }
-  const Column c = ColumnAt<O>(w, m);
+  const Column c = ColumnAt<O, false>(w, m);
   if (run.shade.alpha == 0 || c.outside) {
     return true;
   }
@@ -144,13 +148,18 @@ bool StepColumn(int32_t& m, double& n, double slope) {
   return true;
 }
 
+// How a pass visits its columns.
+enum class ColumnMode { Draft, Band, PlannedBand };
+
 // Visits columns from (m, n) in the direction kStep, up to and including the first one without
 // a hit, polling CheckAbort after each. Returns 0 or the first non-zero answer. run is null in
 // band mode.
-template <class O, int32_t kStep>
+template <class O, int32_t kStep, ColumnMode kMode>
 int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
   for (;;) {
-    const bool hit = run != nullptr ? DraftColumn<O>(w, *run, m, n) : BandColumn<O>(w, m, n);
+    const bool hit = kMode == ColumnMode::Draft  ? DraftColumn<O>(w, *run, m, n)
+                     : kMode == ColumnMode::Band ? BandColumn<O, false>(w, m, n)
+                                                 : BandColumn<O, true>(w, m, n);
     const bool goesOn = hit && StepColumn<kStep>(m, n, w.g.slope);
     const int32_t aborted = w.in->checkAbort(w.in->ref);
     if (aborted != 0) {
@@ -160,6 +169,21 @@ int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
       return 0;
     }
   }
+}
+
+// Band mode: pass 1 from the start column, then pass 2 from the column before it.
+template <class O, ColumnMode kMode>
+int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
+  const int32_t aborted = WalkPass<O, O::kPass1Step, kMode>(w, nullptr, c0, n0);
+  if (aborted != 0) {
+    return aborted;
+  }
+  int32_t m = c0;
+  double n = n0;
+  if (!StepColumn<O::kPass2Step>(m, n, w.g.slope)) {
+    return 0;
+  }
+  return WalkPass<O, O::kPass2Step, kMode>(w, nullptr, m, n);
 }
 
 template <class O>
@@ -184,13 +208,13 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
-  w.increasingSlopes = MakeSpanSlopes<O, +1>(w.g, w.aspect, w.invAspect);
-  w.decreasingSlopes = MakeSpanSlopes<O, -1>(w.g, w.aspect, w.invAspect);
-  // Spans of a thin band are a few pixels long: planning them costs more than the endpoint
-  // tests it saves.
-  if (profile.shade.outerRadius < kSureRangesFrom) {
-    w.increasingSlopes.usable = false;
-    w.decreasingSlopes.usable = false;
+  // Spans of a thinner band are too short: planning them costs more than the endpoint tests it
+  // saves.
+  bool planned = false;
+  if (profile.shade.outerRadius >= kSureRangesFrom) {
+    w.increasingSlopes = MakeSpanSlopes<O, +1>(w.g, w.aspect, w.invAspect);
+    w.decreasingSlopes = MakeSpanSlopes<O, -1>(w.g, w.aspect, w.invAspect);
+    planned = w.increasingSlopes.usable && w.decreasingSlopes.usable;
   }
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
@@ -205,20 +229,12 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;
   if (profile.quality == 1) {
-    const int32_t aborted = WalkPass<O, O::kPass1Step>(w, nullptr, c0, n0);
-    if (aborted != 0) {
-      return aborted;
-    }
-    int32_t m = c0;
-    double n = n0;
-    if (!StepColumn<O::kPass2Step>(m, n, w.g.slope)) {
-      return 0;
-    }
-    return WalkPass<O, O::kPass2Step>(w, nullptr, m, n);
+    return planned ? BandWalk<O, ColumnMode::PlannedBand>(w, c0, n0)
+                   : BandWalk<O, ColumnMode::Band>(w, c0, n0);
   }
   // Draft mode, also for any quality but 1: pass 2 alone, which ends half a pixel past B.
   const DraftRun run{profile.draftHalf, profile.draftShade};
-  return WalkPass<O, O::kPass2Step>(w, &run, c0, n0);
+  return WalkPass<O, O::kPass2Step, ColumnMode::Draft>(w, &run, c0, n0);
 }
 
 }  // namespace walk_engine

@@ -78,14 +78,14 @@ constexpr double kSureLimit = 1048576.0;  // 2^20
 // difference's step per pixel, with its inverse. Sure ranges are used only within kSureLimit.
 // Lanes: 0 F.x - B.x toward A, 1 F.y - B.y, 2 A.x - F.x toward A, 3 A.y - F.y.
 struct SpanSlopes {
-  bool usable;          // every step is non-zero and within the proof's bounds
-  double offsetX;       // F.x moves by offsetX per unit of |e|, F.y by offsetY
+  bool usable;     // every step is non-zero and within the proof's bounds
+  double offsetX;  // F.x moves by offsetX per unit of |e|, F.y by offsetY
   double offsetY;
-  double towardA;       // +1 or -1: the x direction from B to A
-  double inverse[4];    // 1 / step
-  bool rising[4];       // step > 0: the test passes from its crossing on, fails before it
-  int32_t failLaneB;    // the lane whose sure failure stands for "before B"
-  int32_t failLaneA;    // and for "beyond A"
+  double towardA;     // +1 or -1: the x direction from B to A
+  double inverse[4];  // 1 / step
+  bool rising[4];     // step > 0: the test passes from its crossing on, fails before it
+  int32_t failLaneB;  // the lane whose sure failure stands for "before B"
+  int32_t failLaneA;  // and for "beyond A"
 };
 
 template <class O, int kSign>

@@ -62,7 +62,8 @@ struct Column {
   double squareB;
 };
 
-template <class O>
+// kEndSquares: also the fixed parts of the end squares, which only planned spans read.
+template <class O, bool kEndSquares>
 Column ColumnAt(const Walk& w, int32_t m) {
   const uint32_t rowBytes = static_cast<uint32_t>(w.rowBytes);
   Column c;
@@ -72,11 +73,15 @@ Column ColumnAt(const Walk& w, int32_t m) {
   c.step = O::kMajorIsX ? rowBytes : 4u;
   c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
   c.decreasingOut = c.outside ? std::numeric_limits<int32_t>::max() : 0;
-  const double major = m;
-  const double alongA = O::kMajorIsX ? (major - w.g.ax) * w.aspect : major - w.g.ay;
-  const double alongB = O::kMajorIsX ? (major - w.g.bx) * w.aspect : major - w.g.by;
-  c.squareA = alongA * alongA;
-  c.squareB = alongB * alongB;
+  c.squareA = 0;
+  c.squareB = 0;
+  if (kEndSquares) {
+    const double major = m;
+    const double alongA = O::kMajorIsX ? (major - w.g.ax) * w.aspect : major - w.g.ay;
+    const double alongB = O::kMajorIsX ? (major - w.g.bx) * w.aspect : major - w.g.by;
+    c.squareA = alongA * alongA;
+    c.squareB = alongB * alongB;
+  }
   return c;
 }
 

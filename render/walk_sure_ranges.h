@@ -16,10 +16,10 @@
 // arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, the centre offset), the
 // per-pixel difference takes at most 6 roundings (e, d, ox or oy, F, the difference) and the
 // model at most 12 (t0, s, and the division that finds the crossing), so the two differ from
-// the exact difference by less than 18 x 2e-9 < 4e-8 together, far inside the margin: where the model says a difference is at least -1e-9 + 1e-6 the rules'
-// computed difference passes, and where it says at most -1e-9 - 1e-6 it fails. Everywhere else
-// the walk makes the four tests as the rules do. walk_oracle_test confirms the result against
-// the oracle, pixel for pixel.
+// the exact difference by less than 18 x 2e-9 < 4e-8 together, far inside the margin: where the
+// model says a difference is at least -1e-9 + 1e-6 the rules' computed difference passes, and where
+// it says at most -1e-9 - 1e-6 it fails. Everywhere else the walk makes the four tests as the rules
+// do. walk_oracle_test confirms the result against the oracle, pixel for pixel.
 #pragma once
 
 #include <cmath>
