@@ -17,61 +17,103 @@ namespace walk_engine {
 // The outer radius from which a walk works out its spans' sure ranges.
 constexpr double kSureRangesFrom = 10;
 
-// One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
-// in direction kSign along N: it goes on while its pixels are visible or it has not passed its
-// guard, and ends at the int32 limit rather than wrap. Pixels inside the span's sure ranges skip
-// the endpoint tests when kPlanned (a walk with usable slopes); the others make them all.
-// Returns whether the column is hit.
-template <class O, int kSign, bool kPlanned>
-[[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
-                                            double centreOffset, bool hit) {
-  SpanPlan plan;
-  if (kPlanned) {
-    const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
-    plan = PlanSpan<O, kSign>(w, slopes, c, ni, centreOffset);
-  }
-  int32_t run = 0;
-  const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
-  double k = 0;
-  double rd = ni;
-  for (int32_t r = ni; kSign > 0 ? r < std::numeric_limits<int32_t>::max()
-                                 : r > std::numeric_limits<int32_t>::min();) {
+// Where a span has got to: its last pixel's minor r (rd as a double) and k, and whether the
+// column is hit so far.
+struct SpanState {
+  int32_t r;
+  double rd;
+  double k;
+  bool hit;
+};
+
+// The span's next pixels, all of one kind, while k stays at most end. Each span pixel goes on
+// while it is visible or the span has not passed its guard; an unsure run also ends at the
+// int32 limit rather than wrap (a sure run never comes near it). An unbounded run has no end.
+// Returns whether the span ended.
+template <class O, int kSign, FootKind kKind, bool kBounded = true>
+[[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
+                                           double guard, double end, SpanState& state) {
+  // Held in locals while the run lasts, so that they stay in registers.
+  int32_t r = state.r;
+  double rd = state.rd;
+  double k = state.k;
+  bool hit = state.hit;
+  bool ended = false;
+  for (;;) {
+    if (kBounded && !(k + 1 <= end)) {
+      break;
+    }
+    if (kKind == FootKind::Unsure && r == (kSign > 0 ? std::numeric_limits<int32_t>::max()
+                                                     : std::numeric_limits<int32_t>::min())) {
+      ended = true;
+      break;
+    }
     r += kSign;
     rd += kSign;
     k += 1;
     const double d = PerpendicularDistance<O>(w, kSign > 0 ? centreOffset + k : centreOffset - k);
     if (RestUnseen<O, kSign>(w, c, hit, r, d)) {
+      ended = true;
       break;
     }
-    FootKind kind = FootKind::Unsure;
-    if (kPlanned) {
-      while (k > plan.end[run]) {
-        ++run;
-      }
-      kind = plan.kind[run];
-    }
     bool visible;
-    switch (kind) {
-      case FootKind::Beside:
-        visible = ShadeAndMerge(w, c, r, d);
-        break;
-      case FootKind::PastA:
-        visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
-        break;
-      case FootKind::PastB:
-        visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
-        break;
-      default:
-        visible = BandPixel<O, kSign>(w, c, r, d);
-        break;
+    if (kKind == FootKind::Beside) {
+      visible = ShadeAndMerge(w, c, r, d);
+    } else if (kKind == FootKind::PastA) {
+      visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
+    } else if (kKind == FootKind::PastB) {
+      visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
+    } else {
+      visible = BandPixel<O, kSign>(w, c, r, d);
     }
     hit = hit || visible;
     if (!visible &&
         !(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
+      ended = true;
       break;
     }
   }
-  return hit;
+  state = {r, rd, k, hit};
+  return ended;
+}
+
+// One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
+// in direction kSign along N. Pixels inside the span's sure ranges skip the endpoint tests when
+// kPlanned (a walk with usable slopes); the others make them all. Returns whether the column is
+// hit.
+template <class O, int kSign, bool kPlanned>
+[[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
+                                            double centreOffset, bool hit) {
+  const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
+  constexpr double kNowhere = std::numeric_limits<double>::infinity();
+  SpanState s{ni, static_cast<double>(ni), 0, hit};
+  if (!kPlanned) {
+    SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, kNowhere, s);
+    return s.hit;
+  }
+  const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
+  const SpanPlan plan = PlanSpan<O, kSign>(w, slopes, c, ni, centreOffset);
+  for (int32_t run = 0;; ++run) {
+    const double end = plan.end[run];
+    bool ended;
+    switch (plan.kind[run]) {
+      case FootKind::Beside:
+        ended = SpanRun<O, kSign, FootKind::Beside>(w, c, centreOffset, guard, end, s);
+        break;
+      case FootKind::PastA:
+        ended = SpanRun<O, kSign, FootKind::PastA>(w, c, centreOffset, guard, end, s);
+        break;
+      case FootKind::PastB:
+        ended = SpanRun<O, kSign, FootKind::PastB>(w, c, centreOffset, guard, end, s);
+        break;
+      default:
+        ended = SpanRun<O, kSign, FootKind::Unsure>(w, c, centreOffset, guard, end, s);
+        break;
+    }
+    if (ended || end == kNowhere) {
+      return s.hit;
+    }
+  }
 }
 
 // One band-mode column: the centre pixel, then the span toward larger N, then toward smaller

@@ -2,8 +2,11 @@
 // its endpoints, its orientation and the ring's profile.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "host/records.h"
 #include "mathutil/round.h"
@@ -72,46 +75,85 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
 }
 
 constexpr double kSureLimit = 1048576.0;  // 2^20
+constexpr double kSureMargin = 1e-6;
+
+// How a span pixel's distance is found, by what its sure ranges say (walk_sure_ranges.h).
+enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB };
 
 // What the walk fixes for the spans of one direction kSign along N (so kSide = kSign), for their
-// sure ranges (walk_sure_ranges.h): the foot point's offset per unit of |e| and each test
-// difference's step per pixel, with its inverse. Sure ranges are used only within kSureLimit.
-// Lanes: 0 F.x - B.x toward A, 1 F.y - B.y, 2 A.x - F.x toward A, 3 A.y - F.y.
+// sure ranges (walk_sure_ranges.h), in lane pairs: (F.x - B.x toward A, F.y - B.y) and (A.x - F.x
+// toward A, A.y - F.y). Each difference is t0 + step x k along a span.
 struct SpanSlopes {
-  bool usable;     // every step is non-zero and within the proof's bounds
-  double offsetX;  // F.x moves by offsetX per unit of |e|, F.y by offsetY
-  double offsetY;
-  double towardA;     // +1 or -1: the x direction from B to A
-  double inverse[4];  // 1 / step
-  bool rising[4];     // step > 0: the test passes from its crossing on, fails before it
-  int32_t failLaneB;  // the lane whose sure failure stands for "before B"
-  int32_t failLaneA;  // and for "beyond A"
+  bool usable;      // every step is within the proof's bounds, and the runs' order is known
+  __m128d offset;   // F moves by offset per unit of |e| (x, y)
+  __m128d towardA;  // (+-1, 1): the x direction from B to A, and y's
+  // Per pair: 1 / step, and from each pass crossing to its fail crossing (2 margins / step).
+  __m128d inverseB, inverseA;
+  __m128d marginB, marginA;
+  // Per pair, clamps that turn a crossing into the range of k where the lane surely passes (a
+  // rising lane from its crossing on, a falling one up to it), and for the one lane of each pair
+  // whose failure stands for the pair's, where it surely fails (the other lane leaves all k).
+  __m128d passLoB, passHiB, passLoA, passHiA;
+  __m128d failLoB, failHiB, failLoA, failHiA;
+  bool pastBFirst;  // along k: before B, beside, beyond A; else beyond A, beside, before B
 };
 
 template <class O, int kSign>
 SpanSlopes MakeSpanSlopes(const WalkGeometry& g, double aspect, double invAspect) {
   constexpr int kSignX = kSign * O::kFootX;
   constexpr int kSignY = kSign * O::kFootY;
+  constexpr double kLimit = kSureLimit;
+  constexpr double kAll = std::numeric_limits<double>::infinity();
   // d = |e| x q; ox = d x uy x invAspect, oy = d x ux.
   const double q = O::kMajorIsX ? g.ux : aspect * g.uy;
+  const double offsetX = kSignX * (q * g.uy * invAspect);
+  const double offsetY = kSignY * (q * g.ux);
+  const double ex = O::kEndTestX;
+  const double fxStep = (O::kMajorIsX ? 0 : kSign) + offsetX;
+  const double fyStep = (O::kMajorIsX ? kSign : 0) + offsetY;
+  const double steps[4] = {ex * fxStep, fyStep, -ex * fxStep, -fyStep};
   SpanSlopes s;
-  s.offsetX = kSignX * (q * g.uy * invAspect);
-  s.offsetY = kSignY * (q * g.ux);
-  s.towardA = O::kEndTestX;
-  const double fxStep = (O::kMajorIsX ? 0 : kSign) + s.offsetX;
-  const double fyStep = (O::kMajorIsX ? kSign : 0) + s.offsetY;
-  const double steps[4] = {s.towardA * fxStep, fyStep, -s.towardA * fxStep, -fyStep};
-  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1;
+  s.offset = _mm_set_pd(offsetY, offsetX);
+  s.towardA = _mm_set_pd(1.0, ex);
+  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && std::fabs(g.ax) <= kLimit &&
+             std::fabs(g.ay) <= kLimit && std::fabs(g.bx) <= kLimit && std::fabs(g.by) <= kLimit;
+  double inverse[4];
+  double passLo[4];
+  double passHi[4];
+  bool rising[4];
   for (int32_t lane = 0; lane < 4; ++lane) {
-    s.usable = s.usable && steps[lane] != 0 && std::fabs(steps[lane]) <= 5;
-    s.inverse[lane] = 1 / steps[lane];
-    s.rising[lane] = steps[lane] > 0;
+    // A step below 2^-30 keeps every crossing within 2^52.
+    s.usable = s.usable && std::fabs(steps[lane]) >= 0x1p-30 && std::fabs(steps[lane]) <= 5;
+    inverse[lane] = 1 / steps[lane];
+    rising[lane] = steps[lane] > 0;
+    passLo[lane] = rising[lane] ? kAll : -kLimit;
+    passHi[lane] = rising[lane] ? kLimit : -kAll;
   }
-  // The steeper lane of each pair decides over the fewer pixels.
-  s.failLaneB = std::fabs(steps[0]) >= std::fabs(steps[1]) ? 0 : 1;
-  s.failLaneA = std::fabs(steps[2]) >= std::fabs(steps[3]) ? 2 : 3;
-  s.usable = s.usable && std::fabs(g.ax) <= kSureLimit && std::fabs(g.ay) <= kSureLimit &&
-             std::fabs(g.bx) <= kSureLimit && std::fabs(g.by) <= kSureLimit;
+  // The steeper lane of each pair fails over the more pixels of a span.
+  const int32_t failB = std::fabs(steps[0]) >= std::fabs(steps[1]) ? 0 : 1;
+  const int32_t failA = std::fabs(steps[2]) >= std::fabs(steps[3]) ? 2 : 3;
+  double failLo[4];
+  double failHi[4];
+  for (int32_t lane = 0; lane < 4; ++lane) {
+    const bool chosen = lane == failB || lane == failA;
+    failLo[lane] = !chosen ? -kLimit : rising[lane] ? -kLimit : kAll;
+    failHi[lane] = !chosen ? kLimit : rising[lane] ? -kAll : kLimit;
+  }
+  // F moves one way along the segment: beyond A at one end of a span, before B at the other.
+  s.pastBFirst = rising[failB];
+  s.usable = s.usable && rising[failB] == !rising[failA];
+  s.inverseB = _mm_set_pd(inverse[1], inverse[0]);
+  s.inverseA = _mm_set_pd(inverse[3], inverse[2]);
+  s.marginB = _mm_mul_pd(s.inverseB, _mm_set1_pd(2 * kSureMargin));
+  s.marginA = _mm_mul_pd(s.inverseA, _mm_set1_pd(2 * kSureMargin));
+  s.passLoB = _mm_set_pd(passLo[1], passLo[0]);
+  s.passHiB = _mm_set_pd(passHi[1], passHi[0]);
+  s.passLoA = _mm_set_pd(passLo[3], passLo[2]);
+  s.passHiA = _mm_set_pd(passHi[3], passHi[2]);
+  s.failLoB = _mm_set_pd(failLo[1], failLo[0]);
+  s.failHiB = _mm_set_pd(failHi[1], failHi[0]);
+  s.failLoA = _mm_set_pd(failLo[3], failLo[2]);
+  s.failHiA = _mm_set_pd(failHi[3], failHi[2]);
   return s;
 }
 

@@ -31,26 +31,38 @@
 
 namespace walk_engine {
 
-constexpr double kSureMargin = 1e-6;
-
-// How a span pixel's distance is found, by what its sure ranges say.
-enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB };
-
-// A span's pixels in k order as runs of one kind: run i holds the k up to end[i]. The last run
-// is unsure and ends nowhere.
+// A span's pixels in k order as runs of one kind: run i holds the k up to end[i] (and above the
+// run before); kinds come from the walk's order. The last run is unsure and ends nowhere.
 struct SpanPlan {
   double end[7];
-  FootKind kind[7];
+  const FootKind* kind;
 };
 
-// The k of a span from lo to hi; empty when lo > hi.
-struct KRange {
-  double lo;
-  double hi;
-};
+constexpr FootKind kPastBFirst[7] = {FootKind::Unsure, FootKind::PastB,  FootKind::Unsure,
+                                     FootKind::Beside, FootKind::Unsure, FootKind::PastA,
+                                     FootKind::Unsure};
+constexpr FootKind kPastAFirst[7] = {FootKind::Unsure, FootKind::PastA,  FootKind::Unsure,
+                                     FootKind::Beside, FootKind::Unsure, FootKind::PastB,
+                                     FootKind::Unsure};
+constexpr FootKind kAllUnsure[1] = {FootKind::Unsure};
 
-inline KRange Meet(KRange a, KRange b) {
-  return {a.lo > b.lo ? a.lo : b.lo, a.hi < b.hi ? a.hi : b.hi};
+// The k range of a lane pair's clamped crossings: the larger of the lows, the smaller of the
+// highs (lane 0 low, lane 1 high in the result).
+inline __m128d PairRange(__m128d crossing, __m128d capLo, __m128d capHi) {
+  const __m128d limit = _mm_set1_pd(kSureLimit);
+  const __m128d lo = _mm_max_pd(_mm_min_pd(crossing, capLo), _mm_sub_pd(_mm_setzero_pd(), limit));
+  const __m128d hi = _mm_min_pd(_mm_max_pd(crossing, capHi), limit);
+  // (lo0, hi0) and (lo1, hi1) met: (max lo, min hi).
+  const __m128d lows = _mm_unpacklo_pd(lo, hi);   // lo0, hi0
+  const __m128d highs = _mm_unpackhi_pd(lo, hi);  // lo1, hi1
+  const __m128d maxLo = _mm_max_sd(lows, highs);
+  const __m128d minHi = _mm_min_pd(lows, highs);
+  return _mm_move_sd(minHi, maxLo);  // max lo, min hi
+}
+
+// Two ranges met (lane 0 low, lane 1 high).
+inline __m128d MeetRanges(__m128d a, __m128d b) {
+  return _mm_move_sd(_mm_min_pd(a, b), _mm_max_sd(a, b));
 }
 
 // The plan of the span from the centre row ni, offset centreOffset from the segment, in column
@@ -58,70 +70,44 @@ inline KRange Meet(KRange a, KRange b) {
 template <class O, int kSign>
 SpanPlan PlanSpan(const Walk& w, const SpanSlopes& s, const Column& c, int32_t ni,
                   double centreOffset) {
-  constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanPlan plan;
-  plan.end[0] = kNowhere;
-  plan.kind[0] = FootKind::Unsure;
   const double row = ni;
   const double major = c.major;
   if (!(std::fabs(row) <= kSureLimit && std::fabs(major) <= kSureLimit)) {
+    plan.end[0] = std::numeric_limits<double>::infinity();
+    plan.kind = kAllUnsure;
     return plan;
   }
-  const WalkGeometry& g = w.g;
-  // F at k = 0, where |e| is kSign x the centre offset; each difference there.
-  const double a0 = kSign * centreOffset;
-  const double fx0 = (O::kMajorIsX ? major : row) + a0 * s.offsetX;
-  const double fy0 = (O::kMajorIsX ? row : major) + a0 * s.offsetY;
-  const double start[4] = {s.towardA * (fx0 - g.bx), fy0 - g.by, s.towardA * (g.ax - fx0),
-                           g.ay - fy0};
-  // Each lane passes surely on one side of its crossing shifted by the margin, fails surely on
-  // the other side of the crossing shifted the other way.
-  KRange pass[4];
-  KRange fail[4];
-  for (int32_t lane = 0; lane < 4; ++lane) {
-    const double passAt = (kEndTolerance + kSureMargin - start[lane]) * s.inverse[lane];
-    const double failAt = (kEndTolerance - kSureMargin - start[lane]) * s.inverse[lane];
-    if (s.rising[lane]) {
-      pass[lane] = {passAt, kSureLimit};
-      fail[lane] = {-kSureLimit, failAt};
-    } else {
-      pass[lane] = {-kSureLimit, passAt};
-      fail[lane] = {failAt, kSureLimit};
-    }
+  // F at k = 0, where |e| is kSign x the centre offset; each difference there, and the k where
+  // it crosses the tolerance plus the margin (and, a margin further, minus it).
+  const __m128d p0 = O::kMajorIsX ? _mm_set_pd(row, major) : _mm_set_pd(major, row);
+  const __m128d f0 = _mm_add_pd(p0, _mm_mul_pd(_mm_set1_pd(kSign * centreOffset), s.offset));
+  const __m128d startB = _mm_mul_pd(_mm_sub_pd(f0, w.b), s.towardA);
+  const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, f0), s.towardA);
+  const __m128d passAt = _mm_set1_pd(kEndTolerance + kSureMargin);
+  const __m128d crossB = _mm_mul_pd(_mm_sub_pd(passAt, startB), s.inverseB);
+  const __m128d crossA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
+  const __m128d notBeforeB = PairRange(crossB, s.passLoB, s.passHiB);
+  const __m128d notBeyondA = PairRange(crossA, s.passLoA, s.passHiA);
+  const __m128d beforeB = PairRange(_mm_sub_pd(crossB, s.marginB), s.failLoB, s.failHiB);
+  const __m128d beyondA = PairRange(_mm_sub_pd(crossA, s.marginA), s.failLoA, s.failHiA);
+  // The three runs are disjoint (each lane's pass and fail ranges are); an empty one is left
+  // with no k (its low lowered to its high).
+  __m128d runs[3] = {MeetRanges(beforeB, notBeyondA), MeetRanges(notBeforeB, notBeyondA),
+                     MeetRanges(notBeforeB, beyondA)};
+  if (!s.pastBFirst) {
+    const __m128d first = runs[0];
+    runs[0] = runs[2];
+    runs[2] = first;
   }
-  const KRange notBeforeB = Meet(pass[0], pass[1]);
-  const KRange notBeyondA = Meet(pass[2], pass[3]);
-  KRange runs[3] = {Meet(notBeforeB, notBeyondA), Meet(notBeforeB, fail[s.failLaneA]),
-                    Meet(fail[s.failLaneB], notBeyondA)};
-  FootKind kinds[3] = {FootKind::Beside, FootKind::PastA, FootKind::PastB};
-  // The three are disjoint (each lane's pass and fail ranges are): in k order, unsure runs
-  // between them.
   for (int32_t i = 0; i < 3; ++i) {
-    for (int32_t j = i + 1; j < 3; ++j) {
-      if (runs[j].lo < runs[i].lo) {
-        const KRange run = runs[i];
-        runs[i] = runs[j];
-        runs[j] = run;
-        const FootKind kind = kinds[i];
-        kinds[i] = kinds[j];
-        kinds[j] = kind;
-      }
-    }
-  }
-  int32_t count = 0;
-  for (int32_t i = 0; i < 3; ++i) {
-    if (!(runs[i].lo <= runs[i].hi)) {
-      continue;  // empty, or not a number
-    }
     // k <= lo stays unsure (k is whole: this gives up at most the one k equal to lo).
-    plan.end[count] = runs[i].lo;
-    plan.kind[count] = FootKind::Unsure;
-    plan.end[count + 1] = runs[i].hi;
-    plan.kind[count + 1] = kinds[i];
-    count += 2;
+    const __m128d hi = _mm_unpackhi_pd(runs[i], runs[i]);
+    _mm_storel_pd(&plan.end[2 * i], _mm_min_sd(runs[i], hi));
+    _mm_storel_pd(&plan.end[2 * i + 1], hi);
   }
-  plan.end[count] = kNowhere;
-  plan.kind[count] = FootKind::Unsure;
+  plan.end[6] = std::numeric_limits<double>::infinity();
+  plan.kind = s.pastBFirst ? kPastBFirst : kPastAFirst;
   return plan;
 }
 
