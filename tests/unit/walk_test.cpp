@@ -682,4 +682,19 @@ TEST(WalkSegment, PixelsJustInsideTheSettleEdgesAreShaded) {
   }
 }
 
+// A column outside the buffer is hit only by a pixel whose alpha is not 0, however close to
+// visible it lies. Thickness 1, softness 0: alpha is (1 - d) x 255, which rounds to 0 from
+// d = 1 - 0.5 / 255 on. A dot just left of column 0 leaves column -1's nearest pixel a hair
+// past that: pass 1 polls after columns 0 and -1 and stops there, pass 2 after column 1.
+TEST(WalkSegment, AColumnOutsideIsHitOnlyByAVisiblePixel) {
+  const double justInvisible = (1 - 0.5 / 255) + 5e-7;
+  const double ax = -1 + justInvisible;
+  WalkHost host;
+  Canvas canvas(8, 10);
+  ASSERT_EQ(Draw(host, canvas, {XMajorRight, ax, 5, ax, 5}, {1, 1.0, 0.0}), 0);
+  EXPECT_EQ(counters.abortCalls, 3);
+  EXPECT_EQ(canvas.At(0, 5).alpha, 255);
+  EXPECT_TRUE(canvas.GuardUntouched());
+}
+
 }  // namespace
