@@ -83,6 +83,12 @@ class Canvas {
     buffer_.height = height;
   }
 
+  // Stores a pixel in the buffer before a walk, as an earlier segment may have left it.
+  void Set(int32_t x, int32_t y, Pixel8 pixel) {
+    const int32_t row = bottomUp_ ? rows_ - 1 - (y + kGuard) : y + kGuard;
+    store_[static_cast<size_t>(row) * stride_ + x + kGuard] = pixel;
+  }
+
   PixelBuffer* buffer() { return &buffer_; }
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
@@ -627,6 +633,68 @@ TEST(WalkSegment, NoPositiveFiniteAspectDrawsNothing) {
     EXPECT_EQ(counters.abortCalls, 0);
     EXPECT_TRUE(canvas.Empty());
   }
+}
+
+// Pixels a hair inside the distances where the walk may decide without shading: each must be
+// shaded and merged as the rules give it, however close it lies to the edge.
+TEST(WalkSegment, PixelsJustInsideTheSettleEdgesAreShaded) {
+  struct Case {
+    const char* name;
+    Segment segment;
+    Stroke stroke;
+    int32_t x, y;
+    Pixel8 stored;
+    double distance;  // the pixel's distance, by hand
+  };
+  const Case cases[] = {
+      // Thickness 8, softness 0.5: alpha + 1/2 is 128 at distance 4 exactly, so at 3.999999
+      // alpha rounds to 128 and ties a stored 128 whose colour lies farther from the inside.
+      {"end pixel just short of where a stored alpha keeps it",
+       {XMajorRight, 13.999999, 10, 13.999999, 10},
+       {1, 8.0, 0.5},
+       10,
+       10,
+       {128, 0, 255, 255},
+       3.999999},
+      // Thickness 41, softness 0: a core to 20 and a one-pixel fall to 21; at 20.997 alpha is
+      // 0.003 x 255 = 0.765, which rounds to 1.
+      {"span pixel just inside the outer radius",
+       {XMajorRight, 2, 29.997, 25, 29.997},
+       {1, 41.0, 0.0},
+       12,
+       9,
+       {0, 0, 0, 0},
+       20.997},
+  };
+  for (const Case& c : cases) {
+    WalkHost host;
+    Canvas canvas(32, 40);
+    canvas.Set(c.x, c.y, c.stored);
+    ASSERT_EQ(Draw(host, canvas, c.segment, c.stroke), 0) << c.name;
+    Pixel8 expected = c.stored;
+    const oracle::Shade shade = oracle::ShadeDistance(
+        c.distance, oracle::MakeProfile(c.stroke.thickness, c.stroke.softness));
+    ASSERT_NE(shade.alpha, 0) << c.name;
+    oracle::Merge(&expected, shade.alpha, shade.mix, kInside, kOutside, 0,
+                  RoundedMultiplyTable().data());
+    ASSERT_NE(Word(expected), Word(c.stored)) << c.name << ": the case must change the pixel";
+    EXPECT_EQ(Word(canvas.At(c.x, c.y)), Word(expected)) << c.name;
+  }
+}
+
+// A column outside the buffer is hit only by a pixel whose alpha is not 0, however close to
+// visible it lies. Thickness 1, softness 0: alpha is (1 - d) x 255, which rounds to 0 from
+// d = 1 - 0.5 / 255 on. A dot just left of column 0 leaves column -1's nearest pixel a hair
+// past that: pass 1 polls after columns 0 and -1 and stops there, pass 2 after column 1.
+TEST(WalkSegment, AColumnOutsideIsHitOnlyByAVisiblePixel) {
+  const double justInvisible = (1 - 0.5 / 255) + 5e-7;
+  const double ax = -1 + justInvisible;
+  WalkHost host;
+  Canvas canvas(8, 10);
+  ASSERT_EQ(Draw(host, canvas, {XMajorRight, ax, 5, ax, 5}, {1, 1.0, 0.0}), 0);
+  EXPECT_EQ(counters.abortCalls, 3);
+  EXPECT_EQ(canvas.At(0, 5).alpha, 255);
+  EXPECT_TRUE(canvas.GuardUntouched());
 }
 
 }  // namespace

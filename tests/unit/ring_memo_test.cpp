@@ -1,0 +1,93 @@
+// What a ring's drawing reuses across its segments: the host's square roots by argument and the
+// mixed colours by table. Either may only save work; every answer is the one the host's
+// service or the host's table gives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "render/ring_memo.h"
+#include "tests/unit/multiply_tables.h"
+
+namespace {
+
+int hostCalls = 0;
+
+// A stand-in for the host's square root whose answer tells its argument apart.
+double TaggedRoot(double x) {
+  ++hostCalls;
+  return 3 * x + 1;
+}
+
+// A memo as the stack leaves it: whatever bytes were there before the ring started it.
+void StartOnDirtyStack(RingMemo& memo) {
+  std::memset(&memo, 0x5a, sizeof memo);
+  StartRingMemo(memo, Pixel8{0, 0, 0, 0}, Pixel8{0, 0, 0, 0});
+}
+
+TEST(RootMemo, EveryAnswerIsTheHostsAnswer) {
+  static RingMemo memo;
+  StartOnDirtyStack(memo);
+  // Whole numbers below 2^21 share a zero low word, so thousands of them share slots by
+  // construction; zero itself is asked first, into an empty memo.
+  std::vector<double> arguments;
+  for (int i = 0; i < 5000; ++i) {
+    arguments.push_back(i);
+  }
+  for (int i = 4999; i >= 0; i -= 7) {
+    arguments.push_back(i);
+    arguments.push_back(i + 0.25);
+  }
+  for (const double x : arguments) {
+    ASSERT_EQ(MemoSquareRoot(memo.roots, TaggedRoot, x), 3 * x + 1) << "argument " << x;
+  }
+}
+
+TEST(RootMemo, AnAnswerJustGivenIsNotAskedAgain) {
+  static RingMemo memo;
+  StartOnDirtyStack(memo);
+  for (const double x : {0.0, 2.0, 1e-300, 12345.678}) {
+    hostCalls = 0;
+    EXPECT_EQ(MemoSquareRoot(memo.roots, TaggedRoot, x), 3 * x + 1);
+    EXPECT_EQ(MemoSquareRoot(memo.roots, TaggedRoot, x), 3 * x + 1);
+    EXPECT_EQ(hostCalls, 1) << "argument " << x;
+  }
+}
+
+// A table whose every entry is v: each mixed channel is then v + v.
+std::vector<uint8_t> Flat(uint8_t v) {
+  return std::vector<uint8_t>(65536, v);
+}
+
+uint8_t RedOf(uint32_t word) {
+  return static_cast<uint8_t>(word >> 8);
+}
+
+TEST(MixPalette, ATableAtAnotherAddressIsMixedAgain) {
+  const Pixel8 inside{0, 200, 10, 60};
+  const Pixel8 outside{0, 20, 100, 240};
+  static MixPalette palette;
+  StartPalette(palette, inside, outside);
+  const std::vector<uint8_t> one = Flat(1);
+  const std::vector<uint8_t> five = Flat(5);
+  const std::vector<uint8_t>& rounded = RoundedMultiplyTable();
+  struct Step {
+    const uint8_t* table;
+    int red0;    // red of mix 0
+    int red255;  // red of mix 255
+  };
+  // 200 x 255 / 255 + 20 x 0 / 255 and the other way round, by the rounded table.
+  const Step steps[] = {{one.data(), 2, 2},
+                        {five.data(), 10, 10},
+                        {rounded.data(), 200, 20},
+                        {five.data(), 10, 10},
+                        {five.data(), 10, 10}};
+  for (const Step& step : steps) {
+    const MixPalette& mixed = TablePalette(palette, step.table);
+    EXPECT_EQ(RedOf(mixed.colour[0]), step.red0);
+    EXPECT_EQ(RedOf(mixed.colour[255]), step.red255);
+  }
+}
+
+}  // namespace
