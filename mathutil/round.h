@@ -59,6 +59,18 @@ inline int32_t RoundDouble(double x) {
   return (floor & -static_cast<int32_t>(t == t)) - static_cast<int32_t>(x == kLoneTie);
 }
 
+// RoundDouble for |x| < 2^30, where nothing saturates and nothing is a NaN: the same floor of
+// x + 0.5, less the same one step at the lone tie, without the clamps and the mask.
+inline int32_t RoundModest(double x) {
+  using namespace rounding_detail;
+  const double t = x + 0.5;
+  const int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(t));
+  const int32_t floor =
+      truncated - _mm_comigt_sd(_mm_cvtsi32_sd(_mm_set_sd(t), truncated), _mm_set_sd(t));
+  constexpr double kLoneTie = -0.49999999999999994;  // -0.5 + 2^-54
+  return floor - static_cast<int32_t>(x == kLoneTie);
+}
+
 // RoundDouble for -0.25 < x <= 2^30, the range of the shading's alpha and mix values, in two
 // instructions. x > 0 truncates x + 0.5 under both. For x <= 0, x + 0.5 lies in (0.25, 0.5] and
 // truncates to 0, as does x - 0.5, in [-0.75, -0.5], under the rule; the one double where the

@@ -49,19 +49,27 @@ inline uint8_t ShadeAlpha(double d, const RingProfile& profile) {
                                               static_cast<double>(profile.maxAlpha)));
 }
 
-// Pure: the colour-mix index of a pixel at distance d >= 0.
-inline uint8_t ShadeMix(double d, const RingProfile& profile) {
+// Pure: the mix fraction of a pixel at distance d >= 0 as an index before the contrast, 0 to 255.
+inline uint8_t MixBeforeContrast(double d, const RingProfile& profile) {
   double q = profile.mixScale * d;
   if (q > 1) {
     q = 1;
   }
-  const int32_t c = static_cast<uint8_t>(RoundShadeValue(q * 255));  // q lies in [0, 1]
+  return static_cast<uint8_t>(RoundShadeValue(q * 255));  // q lies in [0, 1]
+}
+
+// Pure: the colour-mix index for the index c before the contrast.
+inline uint8_t ContrastMix(uint8_t c, double mixContrast) {
   // At full contrast (c - 127) x 1 + 127 is c itself: no second rounding.
-  if (profile.mixContrast == 1) {
-    return static_cast<uint8_t>(c);
+  if (mixContrast == 1) {
+    return c;
   }
-  return static_cast<uint8_t>(RoundDouble(static_cast<double>(c - 127) * profile.mixContrast) +
-                              127);
+  return static_cast<uint8_t>(RoundDouble(static_cast<double>(c - 127) * mixContrast) + 127);
+}
+
+// Pure: the colour-mix index of a pixel at distance d >= 0.
+inline uint8_t ShadeMix(double d, const RingProfile& profile) {
+  return ContrastMix(MixBeforeContrast(d, profile), profile.mixContrast);
 }
 
 // Pure: the shade of a pixel at this distance (its absolute value is used).

@@ -17,6 +17,12 @@ namespace walk_engine {
 // The outer radius from which a walk works out its spans' sure ranges.
 constexpr double kSureRangesFrom = 10;
 
+// The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
+// the clip leaves.
+inline int32_t ColumnCentre(double n) {
+  return std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
+}
+
 // Where a span has got to: its last pixel's minor r (rd as a double) and k, and whether the
 // column is hit so far.
 struct SpanState {
@@ -121,7 +127,7 @@ template <class O, int kSign, bool kPlanned>
 template <class O, bool kPlanned>
 bool BandColumn(const Walk& w, int32_t m, double n) {
   const Column c = ColumnAt<O, kPlanned>(w, m);
-  const int32_t ni = RoundDouble(n);
+  const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
@@ -148,7 +154,7 @@ bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
   if (run.shade.alpha == 0 || c.outside) {
     return true;
   }
-  const int32_t ni = RoundDouble(n);
+  const int32_t ni = ColumnCentre(n);
   const int32_t h = run.half;
   int64_t first = h > 0 ? static_cast<int64_t>(ni) - (h - 1) : ni;
   int64_t last = h > 0 ? static_cast<int64_t>(ni) + h : ni;
@@ -245,6 +251,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;
+  w.contrastMix = profile.contrastMix;
   w.a = _mm_set_pd(w.g.ay, w.g.ax);
   w.b = _mm_set_pd(w.g.by, w.g.bx);
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);

@@ -25,7 +25,8 @@ namespace walk_engine {
     Pixel8* pixel = PixelAt(c, r);
     const uint8_t stored = pixel->alpha;
     if (!StoredKeeps(stored, alpha)) {
-      MergeFromPalette(*w.palette, pixel, stored, alpha, ShadeMix(d, w.shade));
+      const uint8_t mix = w.contrastMix[MixBeforeContrast(d, w.shade)];  // ShadeMix
+      MergeFromPalette(*w.palette, pixel, stored, alpha, mix);
     }
   }
   return true;

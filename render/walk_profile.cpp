@@ -56,6 +56,9 @@ WalkProfile MakeWalkProfile(double thickness, double softness, double aspect, in
   // drift of N, added column by column: both far below it for any window the clip leaves.
   w.farBound = w.shade.outerRadius + 1e-4 * (1 + w.shade.outerRadius) * (1 + aspect);
   SetSettleThresholds(w);
+  for (int32_t c = 0; c < 256; ++c) {
+    w.contrastMix[c] = ContrastMix(static_cast<uint8_t>(c), w.shade.mixContrast);
+  }
   w.draftHalf = RoundDouble(thickness) >> 1;
   w.draftShade = ShadePixel(0, w.shade);
   return w;

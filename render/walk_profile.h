@@ -24,6 +24,8 @@ struct WalkProfile {
   // By stored alpha: a squared endpoint distance beyond which the pixel's own alpha falls
   // below the stored one, which then keeps it.
   double keepSquare[256];
+  // By the mix index before the contrast: the colour-mix index (ContrastMix of each).
+  uint8_t contrastMix[256];
   int32_t draftHalf;      // draft rows reach from the centre - (h - 1) to the centre + h
   PixelShade draftShade;  // every draft pixel is shaded at distance 0
 };

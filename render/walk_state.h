@@ -26,7 +26,8 @@ struct Walk {
   double farBound;
   double visibleSquare;
   double invisibleSquare;
-  const double* keepSquare;  // by stored alpha
+  const double* keepSquare;    // by stored alpha
+  const uint8_t* contrastMix;  // by the mix index before the contrast
   // Packed x and y lanes for the distances: A, B, (uy, ux), (invAspect, 1), (aspect, 1).
   __m128d a;
   __m128d b;

@@ -160,4 +160,34 @@ TEST(RoundRule, ShadeRoundingEqualsTheRuleOnItsRange) {
   EXPECT_EQ(static_cast<uint8_t>(RoundShadeValue(std::numeric_limits<double>::quiet_NaN())), 0);
 }
 
+// The column rounding agrees with the rule on its range, |x| < 2^30: every half and whole
+// number near 0 and near the ends, the lone tie -0.5 + 2^-54, and seeded values of every size.
+TEST(RoundRule, ModestRoundingEqualsTheRuleOnItsRange) {
+  std::vector<double> values;
+  for (int n = -600; n <= 600; ++n) {
+    AddNeighbours(values, n * 0.5, 3);
+  }
+  for (const double end : {1073741824.0, -1073741824.0}) {
+    AddNeighbours(values, end, 3);
+    AddNeighbours(values, end * 0.5 + 0.5, 2);
+  }
+  values.push_back(-0.49999999999999994);
+  values.push_back(-0.0);
+  values.push_back(std::numeric_limits<double>::denorm_min());
+  values.push_back(-std::numeric_limits<double>::denorm_min());
+  std::mt19937_64 random(kSeed + 2);
+  std::uniform_real_distribution<double> near(-4096.0, 4096.0);
+  std::uniform_real_distribution<double> wide(-1073741824.0, 1073741824.0);
+  for (int i = 0; i < 1000000; ++i) {
+    values.push_back(near(random));
+    values.push_back(wide(random));
+  }
+  for (double x : values) {
+    if (!(std::fabs(x) < 1073741824.0)) {
+      continue;  // outside the range (the neighbours of its ends)
+    }
+    ASSERT_EQ(RoundModest(x), TwoBranchRule(x)) << std::hexfloat << x;
+  }
+}
+
 }  // namespace
