@@ -16,6 +16,14 @@ namespace walk_engine {
 
 // The outer radius from which a walk works out its spans' sure ranges.
 constexpr double kSureRangesFrom = 10;
+// The outer radius below which a band's spans are short, a pixel or two.
+constexpr double kShortSpansBelow = 3;
+// The outer radius below which a walk asks the host's square root through the ring's memo.
+constexpr double kMemoRootsBelow = 40;
+
+// How a band walk's spans go: a thin band's short spans test their bounds pixel by pixel; the
+// others work their bounds out first, and a thick band's spans also plan their sure ranges.
+enum class SpanMode { Short, Bounded, Planned };
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
 // the clip leaves.
@@ -32,33 +40,63 @@ struct SpanState {
   bool hit;
 };
 
+// What bounds a span's k, whatever its runs: the last k before r would pass the int32 limit, and
+// the last k whose row lies in the buffer (from there on, once the column is hit, the rest can
+// change nothing).
+struct SpanBounds {
+  double lastInRange;
+  double lastInBuffer;
+};
+
+template <int kSign>
+SpanBounds BoundsOf(const Column& c, int32_t ni) {
+  const double row = ni;
+  if (kSign > 0) {
+    return {static_cast<double>(std::numeric_limits<int32_t>::max()) - row,
+            static_cast<double>(c.increasingOut) - 1 - row};
+  }
+  return {row - static_cast<double>(std::numeric_limits<int32_t>::min()),
+          row - static_cast<double>(c.decreasingOut)};
+}
+
 // The span's next pixels, all of one kind, while k stays at most end. Each span pixel goes on
-// while it is visible or the span has not passed its guard; an unsure run also ends at the
-// int32 limit rather than wrap (a sure run never comes near it). An unbounded run has no end.
-// Returns whether the span ended.
-template <class O, int kSign, FootKind kKind, bool kBounded = true>
+// while it is visible or the span has not passed its guard, within its bounds, and while its
+// perpendicular distance leaves it visible (no pixel is nearer an endpoint than the segment's
+// line). A short span (kShort: a thin band's, with one unbounded run) tests its bounds pixel by
+// pixel rather than work them out first. Returns whether the span ended.
+template <class O, int kSign, FootKind kKind, bool kShort>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
-                                           double guard, double end, SpanState& state) {
+                                           double guard, SpanBounds bounds, double end,
+                                           SpanState& state) {
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
   double rd = state.rd;
   double k = state.k;
   bool hit = state.hit;
-  bool ended = false;
+  double unhitLimit = end;
+  double hitLimit = end;
+  if (!kShort) {
+    unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
+    hitLimit = unhitLimit < bounds.lastInBuffer ? unhitLimit : bounds.lastInBuffer;
+  }
+  double limit = hit ? hitLimit : unhitLimit;
+  bool ended;
   for (;;) {
-    if (kBounded && !(k + 1 <= end)) {
-      break;
-    }
-    if (kKind == FootKind::Unsure && r == (kSign > 0 ? std::numeric_limits<int32_t>::max()
-                                                     : std::numeric_limits<int32_t>::min())) {
-      ended = true;
+    if (kShort) {
+      if (r ==
+          (kSign > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min())) {
+        ended = true;
+        break;
+      }
+    } else if (!(k + 1 <= limit)) {
+      ended = k + 1 <= end;  // stopped by a bound, not by the run's end
       break;
     }
     r += kSign;
     rd += kSign;
     k += 1;
     const double d = PerpendicularDistance<O>(w, kSign > 0 ? centreOffset + k : centreOffset - k);
-    if (RestUnseen<O, kSign>(w, c, hit, r, d)) {
+    if (kShort ? RestUnseen<O, kSign>(w, c, hit, r, d) : d >= w.farBound) {
       ended = true;
       break;
     }
@@ -72,9 +110,12 @@ template <class O, int kSign, FootKind kKind, bool kBounded = true>
     } else {
       visible = BandPixel<O, kSign>(w, c, r, d);
     }
-    hit = hit || visible;
-    if (!visible &&
-        !(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
+    if (visible) {
+      if (!hit) {
+        hit = true;
+        limit = hitLimit;
+      }
+    } else if (!(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
       ended = true;
       break;
     }
@@ -84,36 +125,47 @@ template <class O, int kSign, FootKind kKind, bool kBounded = true>
 }
 
 // One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
-// in direction kSign along N. Pixels inside the span's sure ranges skip the endpoint tests when
-// kPlanned (a walk with usable slopes); the others make them all. Returns whether the column is
-// hit.
-template <class O, int kSign, bool kPlanned>
+// in direction kSign along N. Pixels inside a planned span's sure ranges skip the endpoint
+// tests; the others make them all. Returns whether the column is hit.
+template <class O, int kSign, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
                                             double centreOffset, bool hit) {
   const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, static_cast<double>(ni), 0, hit};
-  if (!kPlanned) {
-    SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, kNowhere, s);
+  if (kMode == SpanMode::Short) {
+    SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, guard, {}, kNowhere, s);
+    return s.hit;
+  }
+  const SpanBounds bounds = BoundsOf<kSign>(c, ni);
+  if (kMode == SpanMode::Bounded) {
+    SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, bounds, kNowhere, s);
     return s.hit;
   }
   const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
   const SpanPlan plan = PlanSpan<O, kSign>(w, slopes, c, ni, centreOffset);
   for (int32_t run = 0;; ++run) {
     const double end = plan.end[run];
+    if (!(s.k + 1 <= end)) {
+      continue;  // an empty run (the last one never is)
+    }
     bool ended;
     switch (plan.kind[run]) {
       case FootKind::Beside:
-        ended = SpanRun<O, kSign, FootKind::Beside>(w, c, centreOffset, guard, end, s);
+        ended =
+            SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, guard, bounds, end, s);
         break;
       case FootKind::PastA:
-        ended = SpanRun<O, kSign, FootKind::PastA>(w, c, centreOffset, guard, end, s);
+        ended =
+            SpanRun<O, kSign, FootKind::PastA, false>(w, c, centreOffset, guard, bounds, end, s);
         break;
       case FootKind::PastB:
-        ended = SpanRun<O, kSign, FootKind::PastB>(w, c, centreOffset, guard, end, s);
+        ended =
+            SpanRun<O, kSign, FootKind::PastB, false>(w, c, centreOffset, guard, bounds, end, s);
         break;
       default:
-        ended = SpanRun<O, kSign, FootKind::Unsure>(w, c, centreOffset, guard, end, s);
+        ended =
+            SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, bounds, end, s);
         break;
     }
     if (ended || end == kNowhere) {
@@ -123,17 +175,17 @@ template <class O, int kSign, bool kPlanned>
 }
 
 // One band-mode column: the centre pixel, then the span toward larger N, then toward smaller
-// N, planned when kPlanned. Returns whether any visited pixel was visible.
-template <class O, bool kPlanned>
+// N, as kMode says. Returns whether any visited pixel was visible.
+template <class O, SpanMode kMode>
 bool BandColumn(const Walk& w, int32_t m, double n) {
-  const Column c = ColumnAt<O, kPlanned>(w, m);
+  const Column c = ColumnAt<O, kMode == SpanMode::Planned>(w, m);
   const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                               : BandPixel<O, -1>(w, c, ni, centreDistance);
-  hit = BandSpan<O, +1, kPlanned>(w, c, ni, centreOffset, hit);
-  return BandSpan<O, -1, kPlanned>(w, c, ni, centreOffset, hit);
+  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, hit);
+  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, hit);
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.
@@ -197,7 +249,7 @@ bool StepColumn(int32_t& m, double& n, double slope) {
 }
 
 // How a pass visits its columns.
-enum class ColumnMode { Draft, Band, PlannedBand };
+enum class ColumnMode { Draft, ShortBand, BoundedBand, PlannedBand };
 
 // Visits columns from (m, n) in the direction kStep, up to and including the first one without
 // a hit, polling CheckAbort after each. Returns 0 or the first non-zero answer. run is null in
@@ -205,9 +257,10 @@ enum class ColumnMode { Draft, Band, PlannedBand };
 template <class O, int32_t kStep, ColumnMode kMode>
 int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
   for (;;) {
-    const bool hit = kMode == ColumnMode::Draft  ? DraftColumn<O>(w, *run, m, n)
-                     : kMode == ColumnMode::Band ? BandColumn<O, false>(w, m, n)
-                                                 : BandColumn<O, true>(w, m, n);
+    const bool hit = kMode == ColumnMode::Draft         ? DraftColumn<O>(w, *run, m, n)
+                     : kMode == ColumnMode::ShortBand   ? BandColumn<O, SpanMode::Short>(w, m, n)
+                     : kMode == ColumnMode::BoundedBand ? BandColumn<O, SpanMode::Bounded>(w, m, n)
+                                                        : BandColumn<O, SpanMode::Planned>(w, m, n);
     const bool goesOn = hit && StepColumn<kStep>(m, n, w.g.slope);
     const int32_t aborted = w.in->checkAbort(w.in->ref);
     if (aborted != 0) {
@@ -273,13 +326,18 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.minorExtent = O::kMajorIsX ? height : width;
 
   w.palette = &TablePalette(memo->palette, table);
-  w.roots = &memo->roots;
+  // A thick band's walks ask more square roots than the memo holds between mirrored segments.
+  w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
 
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;
   if (profile.quality == 1) {
-    return planned ? BandWalk<O, ColumnMode::PlannedBand>(w, c0, n0)
-                   : BandWalk<O, ColumnMode::Band>(w, c0, n0);
+    if (planned) {
+      return BandWalk<O, ColumnMode::PlannedBand>(w, c0, n0);
+    }
+    return profile.shade.outerRadius < kShortSpansBelow
+               ? BandWalk<O, ColumnMode::ShortBand>(w, c0, n0)
+               : BandWalk<O, ColumnMode::BoundedBand>(w, c0, n0);
   }
   // Draft mode, also for any quality but 1: pass 2 alone, which ends half a pixel past B.
   const DraftRun run{profile.draftHalf, profile.draftShade};

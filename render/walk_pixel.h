@@ -45,6 +45,12 @@ template <class O, bool kToA>
   return dx * dx + fixed;
 }
 
+// The host's square root of an end square, through the ring's memo where the ring is thin enough
+// for the memo to hold what the mirrored segments ask again.
+[[gnu::always_inline]] inline double EndRoot(const Walk& w, double square) {
+  return w.roots != nullptr ? MemoSquareRoot(*w.roots, w.sqrt, square) : w.sqrt(square);
+}
+
 // A pixel whose foot point lies beyond A (toA), before B (toB) or both, with those squared
 // distances: settled from the nearer square where it can, else shaded at the nearer end's
 // distance through the host's square root. Returns whether the pixel is visible.
@@ -55,8 +61,8 @@ template <class O, bool kToA>
   if (settled != EndSettled::No) {
     return settled == EndSettled::Visible;
   }
-  const double distanceA = toA ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareA)) : 0;
-  const double distanceB = toB ? std::fabs(MemoSquareRoot(*w.roots, w.sqrt, squareB)) : 0;
+  const double distanceA = toA ? std::fabs(EndRoot(w, squareA)) : 0;
+  const double distanceB = toB ? std::fabs(EndRoot(w, squareB)) : 0;
   const double distance = !toB                    ? distanceA
                           : !toA                  ? distanceB
                           : distanceB < distanceA ? distanceB

@@ -40,7 +40,7 @@ struct Walk {
   int32_t majorExtent;  // the buffer's extent along M
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
-  RootMemo* roots;
+  RootMemo* roots;  // null: the host is asked every time
   // For the spans toward larger and smaller N (walk_sure_ranges.h).
   SpanSlopes increasingSlopes;
   SpanSlopes decreasingSlopes;
