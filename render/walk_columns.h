@@ -15,7 +15,7 @@
 namespace walk_engine {
 
 // The outer radius from which a walk works out its spans' sure ranges.
-constexpr double kSureRangesFrom = 10;
+constexpr double kSureRangesFrom = 6;
 // The outer radius below which a band's spans are short, a pixel or two.
 constexpr double kShortSpansBelow = 3;
 // The outer radius below which a walk asks the host's square root through the ring's memo.
@@ -125,11 +125,11 @@ template <class O, int kSign, FootKind kKind, bool kShort>
 }
 
 // One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
-// in direction kSign along N. Pixels inside a planned span's sure ranges skip the endpoint
-// tests; the others make them all. Returns whether the column is hit.
+// in direction kSign along N. Pixels inside a planned column's sure ranges (runs, when not null)
+// skip the endpoint tests; the others make them all. Returns whether the column is hit.
 template <class O, int kSign, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
-                                            double centreOffset, bool hit) {
+                                            double centreOffset, const ColumnRuns* runs, bool hit) {
   const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, static_cast<double>(ni), 0, hit};
@@ -138,12 +138,11 @@ template <class O, int kSign, SpanMode kMode>
     return s.hit;
   }
   const SpanBounds bounds = BoundsOf<kSign>(c, ni);
-  if (kMode == SpanMode::Bounded) {
+  if (kMode == SpanMode::Bounded || runs == nullptr) {
     SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, bounds, kNowhere, s);
     return s.hit;
   }
-  const SpanSlopes& slopes = kSign > 0 ? w.increasingSlopes : w.decreasingSlopes;
-  const SpanPlan plan = PlanSpan<O, kSign>(w, slopes, c, ni, centreOffset);
+  const SpanPlan plan = PlanSpan<kSign>(w.sure, *runs, centreOffset);
   for (int32_t run = 0;; ++run) {
     const double end = plan.end[run];
     if (!(s.k + 1 <= end)) {
@@ -184,8 +183,13 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                               : BandPixel<O, -1>(w, c, ni, centreDistance);
-  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, hit);
-  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, hit);
+  ColumnRuns runs;
+  const bool planned = kMode == SpanMode::Planned && ColumnPlannable(m, n);
+  if (planned) {
+    runs = PlanColumn<O>(w, w.sure, m, n);
+  }
+  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, hit);
+  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, hit);
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.
@@ -314,9 +318,8 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   // saves.
   bool planned = false;
   if (profile.shade.outerRadius >= kSureRangesFrom) {
-    w.increasingSlopes = MakeSpanSlopes<O, +1>(w.g, w.aspect, w.invAspect);
-    w.decreasingSlopes = MakeSpanSlopes<O, -1>(w.g, w.aspect, w.invAspect);
-    planned = w.increasingSlopes.usable && w.decreasingSlopes.usable;
+    w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect);
+    planned = w.sure.usable;
   }
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;

@@ -80,40 +80,37 @@ constexpr double kSureMargin = 1e-6;
 // How a span pixel's distance is found, by what its sure ranges say (walk_sure_ranges.h).
 enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB };
 
-// What the walk fixes for the spans of one direction kSign along N (so kSide = kSign), for their
-// sure ranges (walk_sure_ranges.h), in lane pairs: (F.x - B.x toward A, F.y - B.y) and (A.x - F.x
-// toward A, A.y - F.y). Each difference is t0 + step x k along a span.
-struct SpanSlopes {
+// What the walk fixes for its columns' sure ranges (walk_sure_ranges.h), in lane pairs: (F.x -
+// B.x toward A, F.y - B.y) and (A.x - F.x toward A, A.y - F.y). Each difference is t0 + step x e
+// along a column, e being a pixel's signed offset from the segment along N.
+struct SureSlopes {
   bool usable;      // every step is within the proof's bounds, and the runs' order is known
-  __m128d offset;   // F moves by offset per unit of |e| (x, y)
   __m128d towardA;  // (+-1, 1): the x direction from B to A, and y's
   // Per pair: 1 / step, and from each pass crossing to its fail crossing (2 margins / step).
   __m128d inverseB, inverseA;
   __m128d marginB, marginA;
-  // Per pair, clamps that turn a crossing into the range of k where the lane surely passes (a
+  // Per pair, clamps that turn a crossing into the range of e where the lane surely passes (a
   // rising lane from its crossing on, a falling one up to it), and for the one lane of each pair
-  // whose failure stands for the pair's, where it surely fails (the other lane leaves all k).
+  // whose failure stands for the pair's, where it surely fails (the other lane leaves all e).
   __m128d passLoB, passHiB, passLoA, passHiA;
   __m128d failLoB, failHiB, failLoA, failHiA;
-  bool pastBFirst;  // along k: before B, beside, beyond A; else beyond A, beside, before B
+  bool pastBFirst;  // as e grows: before B, beside, beyond A; else beyond A, beside, before B
 };
 
-template <class O, int kSign>
-SpanSlopes MakeSpanSlopes(const WalkGeometry& g, double aspect, double invAspect) {
-  constexpr int kSignX = kSign * O::kFootX;
-  constexpr int kSignY = kSign * O::kFootY;
+template <class O>
+SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect) {
   constexpr double kLimit = kSureLimit;
   constexpr double kAll = std::numeric_limits<double>::infinity();
-  // d = |e| x q; ox = d x uy x invAspect, oy = d x ux.
+  // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + e (kFootX ox1, kFootY oy1) on
+  // either side of the segment, and P moves by e along N.
   const double q = O::kMajorIsX ? g.ux : aspect * g.uy;
-  const double offsetX = kSignX * (q * g.uy * invAspect);
-  const double offsetY = kSignY * (q * g.ux);
+  const double offsetX = O::kFootX * (q * g.uy * invAspect);
+  const double offsetY = O::kFootY * (q * g.ux);
   const double ex = O::kEndTestX;
-  const double fxStep = (O::kMajorIsX ? 0 : kSign) + offsetX;
-  const double fyStep = (O::kMajorIsX ? kSign : 0) + offsetY;
+  const double fxStep = (O::kMajorIsX ? 0 : 1) + offsetX;
+  const double fyStep = (O::kMajorIsX ? 1 : 0) + offsetY;
   const double steps[4] = {ex * fxStep, fyStep, -ex * fxStep, -fyStep};
-  SpanSlopes s;
-  s.offset = _mm_set_pd(offsetY, offsetX);
+  SureSlopes s;
   s.towardA = _mm_set_pd(1.0, ex);
   s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && std::fabs(g.ax) <= kLimit &&
              std::fabs(g.ay) <= kLimit && std::fabs(g.bx) <= kLimit && std::fabs(g.by) <= kLimit;
@@ -122,14 +119,14 @@ SpanSlopes MakeSpanSlopes(const WalkGeometry& g, double aspect, double invAspect
   double passHi[4];
   bool rising[4];
   for (int32_t lane = 0; lane < 4; ++lane) {
-    // A step below 2^-30 keeps every crossing within 2^52.
+    // A step of at least 2^-30 keeps every crossing within 2^52.
     s.usable = s.usable && std::fabs(steps[lane]) >= 0x1p-30 && std::fabs(steps[lane]) <= 5;
     inverse[lane] = 1 / steps[lane];
     rising[lane] = steps[lane] > 0;
     passLo[lane] = rising[lane] ? kAll : -kLimit;
     passHi[lane] = rising[lane] ? kLimit : -kAll;
   }
-  // The steeper lane of each pair fails over the more pixels of a span.
+  // The steeper lane of each pair fails over the more pixels of a column.
   const int32_t failB = std::fabs(steps[0]) >= std::fabs(steps[1]) ? 0 : 1;
   const int32_t failA = std::fabs(steps[2]) >= std::fabs(steps[3]) ? 2 : 3;
   double failLo[4];
@@ -139,7 +136,7 @@ SpanSlopes MakeSpanSlopes(const WalkGeometry& g, double aspect, double invAspect
     failLo[lane] = !chosen ? -kLimit : rising[lane] ? -kLimit : kAll;
     failHi[lane] = !chosen ? kLimit : rising[lane] ? -kAll : kLimit;
   }
-  // F moves one way along the segment: beyond A at one end of a span, before B at the other.
+  // F moves one way along the segment: beyond A at one end of a column, before B at the other.
   s.pastBFirst = rising[failB];
   s.usable = s.usable && rising[failB] == !rising[failA];
   s.inverseB = _mm_set_pd(inverse[1], inverse[0]);

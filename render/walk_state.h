@@ -41,9 +41,7 @@ struct Walk {
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
   RootMemo* roots;  // null: the host is asked every time
-  // For the spans toward larger and smaller N (walk_sure_ranges.h).
-  SpanSlopes increasingSlopes;
-  SpanSlopes decreasingSlopes;
+  SureSlopes sure;  // for the columns' sure ranges (walk_sure_ranges.h)
 };
 
 // The pixels of one column: minor r lies at base + r x step. Addresses are 32 bits wide, so the

@@ -31,8 +31,15 @@
 
 namespace walk_engine {
 
+// A column's sure ranges of e, [lo, hi] (lane 0 low, lane 1 high), in the order of growing e:
+// before B, beside, beyond A when the walk's slopes say pastBFirst, else the other way round.
+// An empty one has lo > hi.
+struct ColumnRuns {
+  __m128d run[3];
+};
+
 // A span's pixels in k order as runs of one kind: run i holds the k up to end[i] (and above the
-// run before); kinds come from the walk's order. The last run is unsure and ends nowhere.
+// run before). The last run is unsure and ends nowhere.
 struct SpanPlan {
   double end[7];
   const FootKind* kind;
@@ -44,9 +51,8 @@ constexpr FootKind kPastBFirst[7] = {FootKind::Unsure, FootKind::PastB,  FootKin
 constexpr FootKind kPastAFirst[7] = {FootKind::Unsure, FootKind::PastA,  FootKind::Unsure,
                                      FootKind::Beside, FootKind::Unsure, FootKind::PastB,
                                      FootKind::Unsure};
-constexpr FootKind kAllUnsure[1] = {FootKind::Unsure};
 
-// The k range of a lane pair's clamped crossings: the larger of the lows, the smaller of the
+// The range of e of a lane pair's clamped crossings: the larger of the lows, the smaller of the
 // highs (lane 0 low, lane 1 high in the result).
 inline __m128d PairRange(__m128d crossing, __m128d capLo, __m128d capHi) {
   const __m128d limit = _mm_set1_pd(kSureLimit);
@@ -55,9 +61,7 @@ inline __m128d PairRange(__m128d crossing, __m128d capLo, __m128d capHi) {
   // (lo0, hi0) and (lo1, hi1) met: (max lo, min hi).
   const __m128d lows = _mm_unpacklo_pd(lo, hi);   // lo0, hi0
   const __m128d highs = _mm_unpackhi_pd(lo, hi);  // lo1, hi1
-  const __m128d maxLo = _mm_max_sd(lows, highs);
-  const __m128d minHi = _mm_min_pd(lows, highs);
-  return _mm_move_sd(minHi, maxLo);  // max lo, min hi
+  return _mm_move_sd(_mm_min_pd(lows, highs), _mm_max_sd(lows, highs));
 }
 
 // Two ranges met (lane 0 low, lane 1 high).
@@ -65,25 +69,20 @@ inline __m128d MeetRanges(__m128d a, __m128d b) {
   return _mm_move_sd(_mm_min_pd(a, b), _mm_max_sd(a, b));
 }
 
-// The plan of the span from the centre row ni, offset centreOffset from the segment, in column
-// c: all unsure where the proof's bounds do not hold.
-template <class O, int kSign>
-SpanPlan PlanSpan(const Walk& w, const SpanSlopes& s, const Column& c, int32_t ni,
-                  double centreOffset) {
-  SpanPlan plan;
-  const double row = ni;
-  const double major = c.major;
-  if (!(std::fabs(row) <= kSureLimit && std::fabs(major) <= kSureLimit)) {
-    plan.end[0] = std::numeric_limits<double>::infinity();
-    plan.kind = kAllUnsure;
-    return plan;
-  }
-  // F at k = 0, where |e| is kSign x the centre offset; each difference there, and the k where
-  // it crosses the tolerance plus the margin (and, a margin further, minus it).
-  const __m128d p0 = O::kMajorIsX ? _mm_set_pd(row, major) : _mm_set_pd(major, row);
-  const __m128d f0 = _mm_add_pd(p0, _mm_mul_pd(_mm_set1_pd(kSign * centreOffset), s.offset));
-  const __m128d startB = _mm_mul_pd(_mm_sub_pd(f0, w.b), s.towardA);
-  const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, f0), s.towardA);
+// Whether column m, whose segment point lies at N = n, is within the proof's bounds.
+inline bool ColumnPlannable(int32_t m, double n) {
+  return std::fabs(n) <= kSureLimit && std::fabs(static_cast<double>(m)) <= kSureLimit;
+}
+
+// The sure ranges of e in column m, whose segment point S lies at N = n: at e = 0 the foot point
+// is S itself, each difference is S's, and it crosses the tolerance plus the margin at (pass
+// - t0) / step (and, a margin further, minus it).
+template <class O>
+ColumnRuns PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n) {
+  const double major = m;
+  const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
+  const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
+  const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, point), s.towardA);
   const __m128d passAt = _mm_set1_pd(kEndTolerance + kSureMargin);
   const __m128d crossB = _mm_mul_pd(_mm_sub_pd(passAt, startB), s.inverseB);
   const __m128d crossA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
@@ -91,23 +90,32 @@ SpanPlan PlanSpan(const Walk& w, const SpanSlopes& s, const Column& c, int32_t n
   const __m128d notBeyondA = PairRange(crossA, s.passLoA, s.passHiA);
   const __m128d beforeB = PairRange(_mm_sub_pd(crossB, s.marginB), s.failLoB, s.failHiB);
   const __m128d beyondA = PairRange(_mm_sub_pd(crossA, s.marginA), s.failLoA, s.failHiA);
-  // The three runs are disjoint (each lane's pass and fail ranges are); an empty one is left
-  // with no k (its low lowered to its high).
-  __m128d runs[3] = {MeetRanges(beforeB, notBeyondA), MeetRanges(notBeforeB, notBeyondA),
-                     MeetRanges(notBeforeB, beyondA)};
-  if (!s.pastBFirst) {
-    const __m128d first = runs[0];
-    runs[0] = runs[2];
-    runs[2] = first;
-  }
+  // The three are disjoint (each lane's pass and fail ranges are).
+  const __m128d pastB = MeetRanges(beforeB, notBeyondA);
+  const __m128d pastA = MeetRanges(notBeforeB, beyondA);
+  const __m128d beside = MeetRanges(notBeforeB, notBeyondA);
+  return s.pastBFirst ? ColumnRuns{{pastB, beside, pastA}} : ColumnRuns{{pastA, beside, pastB}};
+}
+
+// The plan of the span in direction kSign from the centre row, whose offset from the segment is
+// centreOffset: a pixel's e is centreOffset + k toward larger N, centreOffset - k toward smaller.
+template <int kSign>
+SpanPlan PlanSpan(const SureSlopes& s, const ColumnRuns& runs, double centreOffset) {
+  SpanPlan plan;
+  const __m128d centre = _mm_set1_pd(centreOffset);
   for (int32_t i = 0; i < 3; ++i) {
-    // k <= lo stays unsure (k is whole: this gives up at most the one k equal to lo).
-    const __m128d hi = _mm_unpackhi_pd(runs[i], runs[i]);
-    _mm_storel_pd(&plan.end[2 * i], _mm_min_sd(runs[i], hi));
+    // k from the range of e: toward larger N in e's order, toward smaller N the other way round.
+    const __m128d range = kSign > 0 ? runs.run[i] : runs.run[2 - i];
+    const __m128d k =
+        kSign > 0 ? _mm_sub_pd(range, centre) : _mm_sub_pd(centre, _mm_shuffle_pd(range, range, 1));
+    const __m128d hi = _mm_unpackhi_pd(k, k);
+    // k <= lo stays unsure (k is whole: this gives up at most the one k equal to lo); an empty
+    // run is left with no k (its low lowered to its high).
+    _mm_storel_pd(&plan.end[2 * i], _mm_min_sd(k, hi));
     _mm_storel_pd(&plan.end[2 * i + 1], hi);
   }
   plan.end[6] = std::numeric_limits<double>::infinity();
-  plan.kind = s.pastBFirst ? kPastBFirst : kPastAFirst;
+  plan.kind = (kSign > 0) == s.pastBFirst ? kPastBFirst : kPastAFirst;
   return plan;
 }
 
