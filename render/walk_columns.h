@@ -14,16 +14,17 @@
 
 namespace walk_engine {
 
-// The outer radius from which a walk works out its spans' sure ranges.
-constexpr double kSureRangesFrom = 6;
-// The outer radius below which a band's spans are short, a pixel or two.
-constexpr double kShortSpansBelow = 3;
 // The outer radius below which a walk asks the host's square root through the ring's memo.
 constexpr double kMemoRootsBelow = 40;
 
-// How a band walk's spans go: a thin band's short spans test their bounds pixel by pixel; the
-// others work their bounds out first, and a thick band's spans also plan their sure ranges.
-enum class SpanMode { Short, Bounded, Planned };
+// How a band walk's spans go, by how long they are. A thin band's short spans test their bounds
+// pixel by pixel; longer ones work their bounds out first; from a middling band on, each column
+// works out its sure ranges and its pixels look their kinds up, and a thick band's spans walk
+// them as runs. The outer radii between the modes are where each begins to pay.
+enum class SpanMode { Short, Bounded, LookedUp, Runs };
+constexpr double kBoundedFrom = 3;
+constexpr double kLookedUpFrom = 6;
+constexpr double kRunsFrom = 12;
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
 // the clip leaves.
@@ -66,8 +67,8 @@ SpanBounds BoundsOf(const Column& c, int32_t ni) {
 // pixel rather than work them out first. Returns whether the span ended.
 template <class O, int kSign, FootKind kKind, bool kShort>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
-                                           double guard, SpanBounds bounds, double end,
-                                           SpanState& state) {
+                                           const ColumnRuns* runs, double guard, SpanBounds bounds,
+                                           double end, SpanState& state) {
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
   double rd = state.rd;
@@ -95,17 +96,19 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     r += kSign;
     rd += kSign;
     k += 1;
-    const double d = PerpendicularDistance<O>(w, kSign > 0 ? centreOffset + k : centreOffset - k);
+    const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
+    const double d = PerpendicularDistance<O>(w, e);
     if (kShort ? RestUnseen<O, kSign>(w, c, hit, r, d) : d >= w.farBound) {
       ended = true;
       break;
     }
+    const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
     bool visible;
-    if (kKind == FootKind::Beside) {
+    if (kind == FootKind::Beside) {
       visible = ShadeAndMerge(w, c, r, d);
-    } else if (kKind == FootKind::PastA) {
+    } else if (kind == FootKind::PastA) {
       visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
-    } else if (kKind == FootKind::PastB) {
+    } else if (kind == FootKind::PastB) {
       visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
     } else {
       visible = BandPixel<O, kSign>(w, c, r, d);
@@ -125,8 +128,9 @@ template <class O, int kSign, FootKind kKind, bool kShort>
 }
 
 // One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
-// in direction kSign along N. Pixels inside a planned column's sure ranges (runs, when not null)
-// skip the endpoint tests; the others make them all. Returns whether the column is hit.
+// in direction kSign along N. Pixels inside the column's sure ranges (runs, when not null) skip
+// the endpoint tests: a planned span walks them as runs, the others look each pixel's kind up.
+// Returns whether the column is hit.
 template <class O, int kSign, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
                                             double centreOffset, const ColumnRuns* runs, bool hit) {
@@ -134,12 +138,22 @@ template <class O, int kSign, SpanMode kMode>
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, static_cast<double>(ni), 0, hit};
   if (kMode == SpanMode::Short) {
-    SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, guard, {}, kNowhere, s);
+    if (runs != nullptr) {
+      SpanRun<O, kSign, FootKind::ByColumn, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
+    } else {
+      SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
+    }
     return s.hit;
   }
   const SpanBounds bounds = BoundsOf<kSign>(c, ni);
-  if (kMode == SpanMode::Bounded || runs == nullptr) {
-    SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, bounds, kNowhere, s);
+  if (runs == nullptr) {
+    SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
+                                               s);
+    return s.hit;
+  }
+  if (kMode == SpanMode::LookedUp) {
+    SpanRun<O, kSign, FootKind::ByColumn, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
+                                                 s);
     return s.hit;
   }
   const SpanPlan plan = PlanSpan<kSign>(w.sure, *runs, centreOffset);
@@ -151,20 +165,20 @@ template <class O, int kSign, SpanMode kMode>
     bool ended;
     switch (plan.kind[run]) {
       case FootKind::Beside:
-        ended =
-            SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, guard, bounds, end, s);
+        ended = SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, runs, guard, bounds,
+                                                           end, s);
         break;
       case FootKind::PastA:
-        ended =
-            SpanRun<O, kSign, FootKind::PastA, false>(w, c, centreOffset, guard, bounds, end, s);
+        ended = SpanRun<O, kSign, FootKind::PastA, false>(w, c, centreOffset, runs, guard, bounds,
+                                                          end, s);
         break;
       case FootKind::PastB:
-        ended =
-            SpanRun<O, kSign, FootKind::PastB, false>(w, c, centreOffset, guard, bounds, end, s);
+        ended = SpanRun<O, kSign, FootKind::PastB, false>(w, c, centreOffset, runs, guard, bounds,
+                                                          end, s);
         break;
       default:
-        ended =
-            SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, guard, bounds, end, s);
+        ended = SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds,
+                                                           end, s);
         break;
     }
     if (ended || end == kNowhere) {
@@ -177,14 +191,15 @@ template <class O, int kSign, SpanMode kMode>
 // N, as kMode says. Returns whether any visited pixel was visible.
 template <class O, SpanMode kMode>
 bool BandColumn(const Walk& w, int32_t m, double n) {
-  const Column c = ColumnAt<O, kMode == SpanMode::Planned>(w, m);
+  const Column c = ColumnAt < O, kMode == SpanMode::LookedUp || kMode == SpanMode::Runs > (w, m);
   const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                               : BandPixel<O, -1>(w, c, ni, centreDistance);
   ColumnRuns runs;
-  const bool planned = kMode == SpanMode::Planned && ColumnPlannable(m, n);
+  const bool planned = (kMode == SpanMode::LookedUp || kMode == SpanMode::Runs) && w.sure.usable &&
+                       ColumnPlannable(m, n);
   if (planned) {
     runs = PlanColumn<O>(w, w.sure, m, n);
   }
@@ -253,18 +268,16 @@ bool StepColumn(int32_t& m, double& n, double slope) {
 }
 
 // How a pass visits its columns.
-enum class ColumnMode { Draft, ShortBand, BoundedBand, PlannedBand };
+enum class ColumnMode { Draft, Band };
 
 // Visits columns from (m, n) in the direction kStep, up to and including the first one without
 // a hit, polling CheckAbort after each. Returns 0 or the first non-zero answer. run is null in
 // band mode.
-template <class O, int32_t kStep, ColumnMode kMode>
+template <class O, int32_t kStep, ColumnMode kMode, SpanMode kSpans = SpanMode::Short>
 int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
   for (;;) {
-    const bool hit = kMode == ColumnMode::Draft         ? DraftColumn<O>(w, *run, m, n)
-                     : kMode == ColumnMode::ShortBand   ? BandColumn<O, SpanMode::Short>(w, m, n)
-                     : kMode == ColumnMode::BoundedBand ? BandColumn<O, SpanMode::Bounded>(w, m, n)
-                                                        : BandColumn<O, SpanMode::Planned>(w, m, n);
+    const bool hit =
+        kMode == ColumnMode::Draft ? DraftColumn<O>(w, *run, m, n) : BandColumn<O, kSpans>(w, m, n);
     const bool goesOn = hit && StepColumn<kStep>(m, n, w.g.slope);
     const int32_t aborted = w.in->checkAbort(w.in->ref);
     if (aborted != 0) {
@@ -277,9 +290,9 @@ int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
 }
 
 // Band mode: pass 1 from the start column, then pass 2 from the column before it.
-template <class O, ColumnMode kMode>
+template <class O, SpanMode kSpans>
 int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
-  const int32_t aborted = WalkPass<O, O::kPass1Step, kMode>(w, nullptr, c0, n0);
+  const int32_t aborted = WalkPass<O, O::kPass1Step, ColumnMode::Band, kSpans>(w, nullptr, c0, n0);
   if (aborted != 0) {
     return aborted;
   }
@@ -288,7 +301,7 @@ int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
   if (!StepColumn<O::kPass2Step>(m, n, w.g.slope)) {
     return 0;
   }
-  return WalkPass<O, O::kPass2Step, kMode>(w, nullptr, m, n);
+  return WalkPass<O, O::kPass2Step, ColumnMode::Band, kSpans>(w, nullptr, m, n);
 }
 
 template <class O>
@@ -314,12 +327,10 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
-  // Spans of a thinner band are too short: planning them costs more than the endpoint tests it
-  // saves.
-  bool planned = false;
-  if (profile.shade.outerRadius >= kSureRangesFrom) {
+  const double outer = profile.shade.outerRadius;
+  w.sure.usable = false;
+  if (outer >= kLookedUpFrom) {
     w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect);
-    planned = w.sure.usable;
   }
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
@@ -335,12 +346,14 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;
   if (profile.quality == 1) {
-    if (planned) {
-      return BandWalk<O, ColumnMode::PlannedBand>(w, c0, n0);
+    if (outer < kBoundedFrom) {
+      return BandWalk<O, SpanMode::Short>(w, c0, n0);
     }
-    return profile.shade.outerRadius < kShortSpansBelow
-               ? BandWalk<O, ColumnMode::ShortBand>(w, c0, n0)
-               : BandWalk<O, ColumnMode::BoundedBand>(w, c0, n0);
+    if (outer < kLookedUpFrom || !w.sure.usable) {
+      return BandWalk<O, SpanMode::Bounded>(w, c0, n0);
+    }
+    return outer < kRunsFrom ? BandWalk<O, SpanMode::LookedUp>(w, c0, n0)
+                             : BandWalk<O, SpanMode::Runs>(w, c0, n0);
   }
   // Draft mode, also for any quality but 1: pass 2 alone, which ends half a pixel past B.
   const DraftRun run{profile.draftHalf, profile.draftShade};

@@ -78,29 +78,25 @@ constexpr double kSureLimit = 1048576.0;  // 2^20
 constexpr double kSureMargin = 1e-6;
 
 // How a span pixel's distance is found, by what its sure ranges say (walk_sure_ranges.h).
-enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB };
+// ByColumn: each pixel's own kind, looked up in its column's sure ranges as it comes.
+enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB, ByColumn };
 
 // What the walk fixes for its columns' sure ranges (walk_sure_ranges.h), in lane pairs: (F.x -
 // B.x toward A, F.y - B.y) and (A.x - F.x toward A, A.y - F.y). Each difference is t0 + step x e
-// along a column, e being a pixel's signed offset from the segment along N.
+// along a column, e being a pixel's signed offset from the segment along N. As e grows, F moves
+// along the segment one way: toward A (both B lanes rise, both A lanes fall) or toward B.
 struct SureSlopes {
-  bool usable;      // every step is within the proof's bounds, and the runs' order is known
-  __m128d towardA;  // (+-1, 1): the x direction from B to A, and y's
+  bool usable;        // every step is within the proof's bounds, and the lanes agree on the way
+  bool towardAWithE;  // F moves toward A as e grows: before B at small e, beyond A at large e
+  __m128d towardA;    // (+-1, 1): the x direction from B to A, and y's
   // Per pair: 1 / step, and from each pass crossing to its fail crossing (2 margins / step).
   __m128d inverseB, inverseA;
   __m128d marginB, marginA;
-  // Per pair, clamps that turn a crossing into the range of e where the lane surely passes (a
-  // rising lane from its crossing on, a falling one up to it), and for the one lane of each pair
-  // whose failure stands for the pair's, where it surely fails (the other lane leaves all e).
-  __m128d passLoB, passHiB, passLoA, passHiA;
-  __m128d failLoB, failHiB, failLoA, failHiA;
-  bool pastBFirst;  // as e grows: before B, beside, beyond A; else beyond A, beside, before B
 };
 
 template <class O>
 SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect) {
   constexpr double kLimit = kSureLimit;
-  constexpr double kAll = std::numeric_limits<double>::infinity();
   // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + e (kFootX ox1, kFootY oy1) on
   // either side of the segment, and P moves by e along N.
   const double q = O::kMajorIsX ? g.ux : aspect * g.uy;
@@ -115,42 +111,18 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && std::fabs(g.ax) <= kLimit &&
              std::fabs(g.ay) <= kLimit && std::fabs(g.bx) <= kLimit && std::fabs(g.by) <= kLimit;
   double inverse[4];
-  double passLo[4];
-  double passHi[4];
-  bool rising[4];
   for (int32_t lane = 0; lane < 4; ++lane) {
     // A step of at least 2^-30 keeps every crossing within 2^52.
     s.usable = s.usable && std::fabs(steps[lane]) >= 0x1p-30 && std::fabs(steps[lane]) <= 5;
     inverse[lane] = 1 / steps[lane];
-    rising[lane] = steps[lane] > 0;
-    passLo[lane] = rising[lane] ? kAll : -kLimit;
-    passHi[lane] = rising[lane] ? kLimit : -kAll;
   }
-  // The steeper lane of each pair fails over the more pixels of a column.
-  const int32_t failB = std::fabs(steps[0]) >= std::fabs(steps[1]) ? 0 : 1;
-  const int32_t failA = std::fabs(steps[2]) >= std::fabs(steps[3]) ? 2 : 3;
-  double failLo[4];
-  double failHi[4];
-  for (int32_t lane = 0; lane < 4; ++lane) {
-    const bool chosen = lane == failB || lane == failA;
-    failLo[lane] = !chosen ? -kLimit : rising[lane] ? -kLimit : kAll;
-    failHi[lane] = !chosen ? kLimit : rising[lane] ? -kAll : kLimit;
-  }
-  // F moves one way along the segment: beyond A at one end of a column, before B at the other.
-  s.pastBFirst = rising[failB];
-  s.usable = s.usable && rising[failB] == !rising[failA];
+  s.towardAWithE = steps[0] > 0;
+  s.usable = s.usable && (steps[1] > 0) == s.towardAWithE && (steps[2] < 0) == s.towardAWithE &&
+             (steps[3] < 0) == s.towardAWithE;
   s.inverseB = _mm_set_pd(inverse[1], inverse[0]);
   s.inverseA = _mm_set_pd(inverse[3], inverse[2]);
   s.marginB = _mm_mul_pd(s.inverseB, _mm_set1_pd(2 * kSureMargin));
   s.marginA = _mm_mul_pd(s.inverseA, _mm_set1_pd(2 * kSureMargin));
-  s.passLoB = _mm_set_pd(passLo[1], passLo[0]);
-  s.passHiB = _mm_set_pd(passHi[1], passHi[0]);
-  s.passLoA = _mm_set_pd(passLo[3], passLo[2]);
-  s.passHiA = _mm_set_pd(passHi[3], passHi[2]);
-  s.failLoB = _mm_set_pd(failLo[1], failLo[0]);
-  s.failHiB = _mm_set_pd(failHi[1], failHi[0]);
-  s.failLoA = _mm_set_pd(failLo[3], failLo[2]);
-  s.failHiA = _mm_set_pd(failHi[3], failHi[2]);
   return s;
 }
 

@@ -32,11 +32,28 @@
 namespace walk_engine {
 
 // A column's sure ranges of e, [lo, hi] (lane 0 low, lane 1 high), in the order of growing e:
-// before B, beside, beyond A when the walk's slopes say pastBFirst, else the other way round.
-// An empty one has lo > hi.
+// before B, beside, beyond A when the walk's slopes say pastBFirst, else the other way round;
+// and the same by name, for a pixel to look its own kind up. An empty one has lo > hi.
 struct ColumnRuns {
   __m128d run[3];
+  double besideLo, besideHi;
+  double pastALo, pastAHi;
+  double pastBLo, pastBHi;
 };
+
+// The kind of a pixel at offset e from the segment, by its column's sure ranges.
+inline FootKind KindAt(const ColumnRuns& runs, double e) {
+  if (e >= runs.besideLo && e <= runs.besideHi) {
+    return FootKind::Beside;
+  }
+  if (e >= runs.pastALo && e <= runs.pastAHi) {
+    return FootKind::PastA;
+  }
+  if (e >= runs.pastBLo && e <= runs.pastBHi) {
+    return FootKind::PastB;
+  }
+  return FootKind::Unsure;
+}
 
 // A span's pixels in k order as runs of one kind: run i holds the k up to end[i] (and above the
 // run before). The last run is unsure and ends nowhere.
@@ -52,33 +69,29 @@ constexpr FootKind kPastAFirst[7] = {FootKind::Unsure, FootKind::PastA,  FootKin
                                      FootKind::Beside, FootKind::Unsure, FootKind::PastB,
                                      FootKind::Unsure};
 
-// The range of e of a lane pair's clamped crossings: the larger of the lows, the smaller of the
-// highs (lane 0 low, lane 1 high in the result).
-inline __m128d PairRange(__m128d crossing, __m128d capLo, __m128d capHi) {
-  const __m128d limit = _mm_set1_pd(kSureLimit);
-  const __m128d lo = _mm_max_pd(_mm_min_pd(crossing, capLo), _mm_sub_pd(_mm_setzero_pd(), limit));
-  const __m128d hi = _mm_min_pd(_mm_max_pd(crossing, capHi), limit);
-  // (lo0, hi0) and (lo1, hi1) met: (max lo, min hi).
-  const __m128d lows = _mm_unpacklo_pd(lo, hi);   // lo0, hi0
-  const __m128d highs = _mm_unpackhi_pd(lo, hi);  // lo1, hi1
-  return _mm_move_sd(_mm_min_pd(lows, highs), _mm_max_sd(lows, highs));
-}
-
-// Two ranges met (lane 0 low, lane 1 high).
-inline __m128d MeetRanges(__m128d a, __m128d b) {
-  return _mm_move_sd(_mm_min_pd(a, b), _mm_max_sd(a, b));
-}
-
 // Whether column m, whose segment point lies at N = n, is within the proof's bounds.
 inline bool ColumnPlannable(int32_t m, double n) {
   return std::fabs(n) <= kSureLimit && std::fabs(static_cast<double>(m)) <= kSureLimit;
 }
 
+inline double Larger(double a, double b) {
+  return a > b ? a : b;
+}
+
+inline double Smaller(double a, double b) {
+  return a < b ? a : b;
+}
+
 // The sure ranges of e in column m, whose segment point S lies at N = n: at e = 0 the foot point
 // is S itself, each difference is S's, and it crosses the tolerance plus the margin at (pass
-// - t0) / step (and, a margin further, minus it).
+// - t0) / step (and, a margin further, minus it). Where F moves toward A as e grows, a pair of
+// B lanes surely passes from the later of its pass crossings on and one of them surely fails up
+// to the later of its fail crossings; a pair of A lanes surely passes up to the earlier of its
+// pass crossings and one surely fails from the earlier of its fail crossings on. Toward B, the
+// other way round.
 template <class O>
 ColumnRuns PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n) {
+  constexpr double kLimit = kSureLimit;
   const double major = m;
   const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
   const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
@@ -86,15 +99,44 @@ ColumnRuns PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n) {
   const __m128d passAt = _mm_set1_pd(kEndTolerance + kSureMargin);
   const __m128d crossB = _mm_mul_pd(_mm_sub_pd(passAt, startB), s.inverseB);
   const __m128d crossA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
-  const __m128d notBeforeB = PairRange(crossB, s.passLoB, s.passHiB);
-  const __m128d notBeyondA = PairRange(crossA, s.passLoA, s.passHiA);
-  const __m128d beforeB = PairRange(_mm_sub_pd(crossB, s.marginB), s.failLoB, s.failHiB);
-  const __m128d beyondA = PairRange(_mm_sub_pd(crossA, s.marginA), s.failLoA, s.failHiA);
-  // The three are disjoint (each lane's pass and fail ranges are).
-  const __m128d pastB = MeetRanges(beforeB, notBeyondA);
-  const __m128d pastA = MeetRanges(notBeforeB, beyondA);
-  const __m128d beside = MeetRanges(notBeforeB, notBeyondA);
-  return s.pastBFirst ? ColumnRuns{{pastB, beside, pastA}} : ColumnRuns{{pastA, beside, pastB}};
+  double pass[4];
+  double fail[4];
+  _mm_storeu_pd(pass, crossB);
+  _mm_storeu_pd(pass + 2, crossA);
+  _mm_storeu_pd(fail, _mm_sub_pd(crossB, s.marginB));
+  _mm_storeu_pd(fail + 2, _mm_sub_pd(crossA, s.marginA));
+  ColumnRuns runs;
+  if (s.towardAWithE) {
+    const double notBeforeB = Larger(pass[0], pass[1]);   // from here on
+    const double beforeB = Larger(fail[0], fail[1]);      // up to here
+    const double notBeyondA = Smaller(pass[2], pass[3]);  // up to here
+    const double beyondA = Smaller(fail[2], fail[3]);     // from here on
+    runs.besideLo = notBeforeB;
+    runs.besideHi = notBeyondA;
+    runs.pastBLo = -kLimit;
+    runs.pastBHi = Smaller(beforeB, notBeyondA);
+    runs.pastALo = Larger(notBeforeB, beyondA);
+    runs.pastAHi = kLimit;
+  } else {
+    const double notBeforeB = Smaller(pass[0], pass[1]);  // up to here
+    const double beforeB = Smaller(fail[0], fail[1]);     // from here on
+    const double notBeyondA = Larger(pass[2], pass[3]);   // from here on
+    const double beyondA = Larger(fail[2], fail[3]);      // up to here
+    runs.besideLo = notBeyondA;
+    runs.besideHi = notBeforeB;
+    runs.pastBLo = Larger(beforeB, notBeyondA);
+    runs.pastBHi = kLimit;
+    runs.pastALo = -kLimit;
+    runs.pastAHi = Smaller(beyondA, notBeforeB);
+  }
+  // In the order of growing e.
+  const bool pastBFirst = s.towardAWithE;
+  runs.run[0] =
+      pastBFirst ? _mm_set_pd(runs.pastBHi, runs.pastBLo) : _mm_set_pd(runs.pastAHi, runs.pastALo);
+  runs.run[1] = _mm_set_pd(runs.besideHi, runs.besideLo);
+  runs.run[2] =
+      pastBFirst ? _mm_set_pd(runs.pastAHi, runs.pastALo) : _mm_set_pd(runs.pastBHi, runs.pastBLo);
+  return runs;
 }
 
 // The plan of the span in direction kSign from the centre row, whose offset from the segment is
@@ -115,7 +157,7 @@ SpanPlan PlanSpan(const SureSlopes& s, const ColumnRuns& runs, double centreOffs
     _mm_storel_pd(&plan.end[2 * i + 1], hi);
   }
   plan.end[6] = std::numeric_limits<double>::infinity();
-  plan.kind = (kSign > 0) == s.pastBFirst ? kPastBFirst : kPastAFirst;
+  plan.kind = (kSign > 0) == s.towardAWithE ? kPastBFirst : kPastAFirst;
   return plan;
 }
 
