@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "host/records.h"
 #include "mathutil/round.h"
@@ -33,20 +34,49 @@ struct PixelShade {
   uint8_t mix;    // 0 the inside colour, 255 the outside colour
 };
 
+// The profile's alpha rule with what it tests worked out: a walk keeps one for all its pixels.
+struct AlphaRamp {
+  // Below it a distance >= 0 lies in the core: innerRadius, or for a zero inner radius the
+  // smallest positive double, so that d == 0 || d < innerRadius is one comparison.
+  double coreBelow;
+  double innerRadius;
+  double outerRadius;
+  double fallSlope;
+  double maxAlpha;  // as a double
+  uint8_t maxAlphaByte;
+};
+
+inline AlphaRamp MakeAlphaRamp(const RingProfile& profile) {
+  AlphaRamp ramp;
+  ramp.coreBelow =
+      profile.innerRadius > 0 ? profile.innerRadius : std::numeric_limits<double>::denorm_min();
+  ramp.innerRadius = profile.innerRadius;
+  ramp.outerRadius = profile.outerRadius;
+  ramp.fallSlope = profile.fallSlope;
+  ramp.maxAlpha = static_cast<double>(profile.maxAlpha);
+  ramp.maxAlphaByte = profile.maxAlpha;
+  return ramp;
+}
+
 // Pure: the alpha of a pixel at distance d >= 0. The walk asks for it first: an invisible
 // pixel, or one that a more opaque stored pixel keeps, needs no mix.
-inline uint8_t ShadeAlpha(double d, const RingProfile& profile) {
+inline uint8_t RampAlpha(double d, const AlphaRamp& ramp) {
   VORLANE_COUNT_SHADE();  // empty except in the benchmark's counting build
-  // d == 0 comes first so that a zero-width core (innerRadius 0) still draws its centre line.
-  if (d == 0 || d < profile.innerRadius) {
-    return profile.maxAlpha;
+  // d == 0 is core too, so that a zero-width core (innerRadius 0) still draws its centre line.
+  if (d < ramp.coreBelow) {
+    return ramp.maxAlphaByte;
   }
-  if (d >= profile.outerRadius) {
+  if (d >= ramp.outerRadius) {
     return 0;
   }
   // Between the radii the value lies in [0, maxAlpha], give or take a rounding.
-  return static_cast<uint8_t>(RoundShadeValue((1 - (d - profile.innerRadius) * profile.fallSlope) *
-                                              static_cast<double>(profile.maxAlpha)));
+  return static_cast<uint8_t>(
+      RoundShadeValue((1 - (d - ramp.innerRadius) * ramp.fallSlope) * ramp.maxAlpha));
+}
+
+// Pure: the alpha of a pixel at distance d >= 0.
+inline uint8_t ShadeAlpha(double d, const RingProfile& profile) {
+  return RampAlpha(d, MakeAlphaRamp(profile));
 }
 
 // Pure: the mix fraction of a pixel at distance d >= 0 as an index before the contrast, 0 to 255.

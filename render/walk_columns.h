@@ -191,17 +191,18 @@ template <class O, int kSign, SpanMode kMode>
 // N, as kMode says. Returns whether any visited pixel was visible.
 template <class O, SpanMode kMode>
 bool BandColumn(const Walk& w, int32_t m, double n) {
-  const Column c = ColumnAt < O, kMode == SpanMode::LookedUp || kMode == SpanMode::Runs > (w, m);
+  // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
+  constexpr bool kPlans = kMode == SpanMode::LookedUp || kMode == SpanMode::Runs;
+  const Column c = ColumnAt<O, kPlans>(w, m);
   const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                               : BandPixel<O, -1>(w, c, ni, centreDistance);
   ColumnRuns runs;
-  const bool planned = (kMode == SpanMode::LookedUp || kMode == SpanMode::Runs) && w.sure.usable &&
-                       ColumnPlannable(m, n);
+  const bool planned = kPlans && w.sure.usable && ColumnPlannable(m, n);
   if (planned) {
-    runs = PlanColumn<O>(w, w.sure, m, n);
+    PlanColumn<O>(w, w.sure, m, n, runs);
   }
   hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, hit);
   return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, hit);
@@ -315,6 +316,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.sqrt = in->utility->sqrt;
   w.g = MakeWalkGeometry<O>(w.sqrt, segment, profile);
   w.shade = profile.shade;
+  w.ramp = MakeAlphaRamp(profile.shade);
   w.aspect = profile.aspect;
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;

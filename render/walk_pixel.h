@@ -17,7 +17,7 @@ namespace walk_engine {
 // only then. Returns whether the pixel is visible.
 [[gnu::always_inline]] inline bool ShadeAndMerge(const Walk& w, const Column& c, int32_t r,
                                                  double d) {
-  const uint8_t alpha = ShadeAlpha(d, w.shade);
+  const uint8_t alpha = RampAlpha(d, w.ramp);  // ShadeAlpha
   if (alpha == 0) {
     return false;
   }

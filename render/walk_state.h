@@ -21,6 +21,7 @@ struct Walk {
   WalkGeometry g;
   // The profile's values that pixels read, held here beside the geometry.
   RingProfile shade;
+  AlphaRamp ramp;
   double aspect;
   double invAspect;
   double farBound;

@@ -31,11 +31,9 @@
 
 namespace walk_engine {
 
-// A column's sure ranges of e, [lo, hi] (lane 0 low, lane 1 high), in the order of growing e:
-// before B, beside, beyond A when the walk's slopes say pastBFirst, else the other way round;
-// and the same by name, for a pixel to look its own kind up. An empty one has lo > hi.
+// A column's sure ranges of e, from lo to hi (an empty one has lo > hi): beside the segment,
+// beyond A and before B.
 struct ColumnRuns {
-  __m128d run[3];
   double besideLo, besideHi;
   double pastALo, pastAHi;
   double pastBLo, pastBHi;
@@ -74,12 +72,13 @@ inline bool ColumnPlannable(int32_t m, double n) {
   return std::fabs(n) <= kSureLimit && std::fabs(static_cast<double>(m)) <= kSureLimit;
 }
 
-inline double Larger(double a, double b) {
-  return a > b ? a : b;
+// The larger and the smaller lane of a pair, in lane 0.
+inline __m128d LargerLane(__m128d v) {
+  return _mm_max_sd(v, _mm_unpackhi_pd(v, v));
 }
 
-inline double Smaller(double a, double b) {
-  return a < b ? a : b;
+inline __m128d SmallerLane(__m128d v) {
+  return _mm_min_sd(v, _mm_unpackhi_pd(v, v));
 }
 
 // The sure ranges of e in column m, whose segment point S lies at N = n: at e = 0 the foot point
@@ -90,74 +89,61 @@ inline double Smaller(double a, double b) {
 // pass crossings and one surely fails from the earlier of its fail crossings on. Toward B, the
 // other way round.
 template <class O>
-ColumnRuns PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n) {
-  constexpr double kLimit = kSureLimit;
+void PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n, ColumnRuns& runs) {
   const double major = m;
   const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
   const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
   const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, point), s.towardA);
   const __m128d passAt = _mm_set1_pd(kEndTolerance + kSureMargin);
-  const __m128d crossB = _mm_mul_pd(_mm_sub_pd(passAt, startB), s.inverseB);
-  const __m128d crossA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
-  double pass[4];
-  double fail[4];
-  _mm_storeu_pd(pass, crossB);
-  _mm_storeu_pd(pass + 2, crossA);
-  _mm_storeu_pd(fail, _mm_sub_pd(crossB, s.marginB));
-  _mm_storeu_pd(fail + 2, _mm_sub_pd(crossA, s.marginA));
-  ColumnRuns runs;
+  const __m128d passB = _mm_mul_pd(_mm_sub_pd(passAt, startB), s.inverseB);
+  const __m128d passA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
+  const __m128d failB = _mm_sub_pd(passB, s.marginB);
+  const __m128d failA = _mm_sub_pd(passA, s.marginA);
+  const __m128d limit = _mm_set_sd(kSureLimit);
   if (s.towardAWithE) {
-    const double notBeforeB = Larger(pass[0], pass[1]);   // from here on
-    const double beforeB = Larger(fail[0], fail[1]);      // up to here
-    const double notBeyondA = Smaller(pass[2], pass[3]);  // up to here
-    const double beyondA = Smaller(fail[2], fail[3]);     // from here on
-    runs.besideLo = notBeforeB;
-    runs.besideHi = notBeyondA;
-    runs.pastBLo = -kLimit;
-    runs.pastBHi = Smaller(beforeB, notBeyondA);
-    runs.pastALo = Larger(notBeforeB, beyondA);
-    runs.pastAHi = kLimit;
+    const __m128d notBeforeB = LargerLane(passB);   // from here on
+    const __m128d notBeyondA = SmallerLane(passA);  // up to here
+    _mm_storel_pd(&runs.besideLo, notBeforeB);
+    _mm_storel_pd(&runs.besideHi, notBeyondA);
+    _mm_storel_pd(&runs.pastBLo, _mm_sub_sd(_mm_setzero_pd(), limit));
+    _mm_storel_pd(&runs.pastBHi, _mm_min_sd(LargerLane(failB), notBeyondA));
+    _mm_storel_pd(&runs.pastALo, _mm_max_sd(SmallerLane(failA), notBeforeB));
+    _mm_storel_pd(&runs.pastAHi, limit);
   } else {
-    const double notBeforeB = Smaller(pass[0], pass[1]);  // up to here
-    const double beforeB = Smaller(fail[0], fail[1]);     // from here on
-    const double notBeyondA = Larger(pass[2], pass[3]);   // from here on
-    const double beyondA = Larger(fail[2], fail[3]);      // up to here
-    runs.besideLo = notBeyondA;
-    runs.besideHi = notBeforeB;
-    runs.pastBLo = Larger(beforeB, notBeyondA);
-    runs.pastBHi = kLimit;
-    runs.pastALo = -kLimit;
-    runs.pastAHi = Smaller(beyondA, notBeforeB);
+    const __m128d notBeforeB = SmallerLane(passB);  // up to here
+    const __m128d notBeyondA = LargerLane(passA);   // from here on
+    _mm_storel_pd(&runs.besideLo, notBeyondA);
+    _mm_storel_pd(&runs.besideHi, notBeforeB);
+    _mm_storel_pd(&runs.pastBLo, _mm_max_sd(SmallerLane(failB), notBeyondA));
+    _mm_storel_pd(&runs.pastBHi, limit);
+    _mm_storel_pd(&runs.pastALo, _mm_sub_sd(_mm_setzero_pd(), limit));
+    _mm_storel_pd(&runs.pastAHi, _mm_min_sd(LargerLane(failA), notBeforeB));
   }
-  // In the order of growing e.
-  const bool pastBFirst = s.towardAWithE;
-  runs.run[0] =
-      pastBFirst ? _mm_set_pd(runs.pastBHi, runs.pastBLo) : _mm_set_pd(runs.pastAHi, runs.pastALo);
-  runs.run[1] = _mm_set_pd(runs.besideHi, runs.besideLo);
-  runs.run[2] =
-      pastBFirst ? _mm_set_pd(runs.pastAHi, runs.pastALo) : _mm_set_pd(runs.pastBHi, runs.pastBLo);
-  return runs;
 }
 
 // The plan of the span in direction kSign from the centre row, whose offset from the segment is
 // centreOffset: a pixel's e is centreOffset + k toward larger N, centreOffset - k toward smaller.
+// Runs come in the order of growing e toward larger N (before B first where F moves toward A),
+// the other way round toward smaller N.
 template <int kSign>
 SpanPlan PlanSpan(const SureSlopes& s, const ColumnRuns& runs, double centreOffset) {
+  const bool pastBFirst = (kSign > 0) == s.towardAWithE;
+  const double ranges[3][2] = {
+      {pastBFirst ? runs.pastBLo : runs.pastALo, pastBFirst ? runs.pastBHi : runs.pastAHi},
+      {runs.besideLo, runs.besideHi},
+      {pastBFirst ? runs.pastALo : runs.pastBLo, pastBFirst ? runs.pastAHi : runs.pastBHi}};
   SpanPlan plan;
-  const __m128d centre = _mm_set1_pd(centreOffset);
   for (int32_t i = 0; i < 3; ++i) {
-    // k from the range of e: toward larger N in e's order, toward smaller N the other way round.
-    const __m128d range = kSign > 0 ? runs.run[i] : runs.run[2 - i];
-    const __m128d k =
-        kSign > 0 ? _mm_sub_pd(range, centre) : _mm_sub_pd(centre, _mm_shuffle_pd(range, range, 1));
-    const __m128d hi = _mm_unpackhi_pd(k, k);
+    // k from e: e - centreOffset toward larger N, centreOffset - e toward smaller.
+    const double lo = kSign > 0 ? ranges[i][0] - centreOffset : centreOffset - ranges[i][1];
+    const double hi = kSign > 0 ? ranges[i][1] - centreOffset : centreOffset - ranges[i][0];
     // k <= lo stays unsure (k is whole: this gives up at most the one k equal to lo); an empty
     // run is left with no k (its low lowered to its high).
-    _mm_storel_pd(&plan.end[2 * i], _mm_min_sd(k, hi));
-    _mm_storel_pd(&plan.end[2 * i + 1], hi);
+    plan.end[2 * i] = lo < hi ? lo : hi;
+    plan.end[2 * i + 1] = hi;
   }
   plan.end[6] = std::numeric_limits<double>::infinity();
-  plan.kind = (kSign > 0) == s.towardAWithE ? kPastBFirst : kPastAFirst;
+  plan.kind = pastBFirst ? kPastBFirst : kPastAFirst;
   return plan;
 }
 
