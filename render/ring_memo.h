@@ -37,8 +37,8 @@ inline void StartRingMemo(RingMemo& memo, Pixel8 inside, Pixel8 outside) {
 inline double MemoSquareRoot(RootMemo& memo, MathFn sqrt, double x) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
-  const uint32_t mixed = static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32);
-  const uint32_t slot = (mixed * 0x9e3779b1u) >> 22;  // the top 10 bits: kSlots is 2^10
+  // The low word holds the fraction's last bits, which differ between nearby arguments.
+  const uint32_t slot = (static_cast<uint32_t>(bits) * 0x9e3779b1u) >> 22;  // kSlots is 2^10
   if (memo.argument[slot] != bits) {
     memo.argument[slot] = bits;
     memo.root[slot] = sqrt(x);
