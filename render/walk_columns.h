@@ -32,11 +32,9 @@ inline int32_t ColumnCentre(double n) {
   return std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
 }
 
-// Where a span has got to: its last pixel's minor r (rd as a double) and k, and whether the
-// column is hit so far.
+// Where a span has got to: its last pixel's minor r and k, and whether the column is hit so far.
 struct SpanState {
   int32_t r;
-  double rd;
   double k;
   bool hit;
 };
@@ -71,7 +69,6 @@ template <class O, int kSign, FootKind kKind, bool kShort>
                                            double end, SpanState& state) {
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
-  double rd = state.rd;
   double k = state.k;
   bool hit = state.hit;
   double unhitLimit = end;
@@ -94,7 +91,6 @@ template <class O, int kSign, FootKind kKind, bool kShort>
       break;
     }
     r += kSign;
-    rd += kSign;
     k += 1;
     const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
     const double d = PerpendicularDistance<O>(w, e);
@@ -107,9 +103,9 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     if (kind == FootKind::Beside) {
       visible = ShadeAndMerge(w, c, r, d);
     } else if (kind == FootKind::PastA) {
-      visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, rd), 0);
+      visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, r), 0);
     } else if (kind == FootKind::PastB) {
-      visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, rd));
+      visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
     } else {
       visible = BandPixel<O, kSign>(w, c, r, d);
     }
@@ -123,7 +119,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
       break;
     }
   }
-  state = {r, rd, k, hit};
+  state = {r, k, hit};
   return ended;
 }
 
@@ -136,7 +132,7 @@ template <class O, int kSign, SpanMode kMode>
                                             double centreOffset, const ColumnRuns* runs, bool hit) {
   const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
-  SpanState s{ni, static_cast<double>(ni), 0, hit};
+  SpanState s{ni, 0, hit};
   if (kMode == SpanMode::Short) {
     if (runs != nullptr) {
       SpanRun<O, kSign, FootKind::ByColumn, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);

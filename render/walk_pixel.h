@@ -32,10 +32,11 @@ namespace walk_engine {
   return true;
 }
 
-// |PQ| squared for the pixel at minor r (rd as a double) of column c, Q being A or B: the same
-// dx x dx + dy x dy as EndSquare, with the column's fixed part worked out once.
+// |PQ| squared for the pixel at minor r of column c, Q being A or B: the same dx x dx + dy x dy
+// as EndSquare, with the column's fixed part worked out once.
 template <class O, bool kToA>
-[[gnu::always_inline]] inline double ColumnSquare(const Walk& w, const Column& c, double rd) {
+[[gnu::always_inline]] inline double ColumnSquare(const Walk& w, const Column& c, int32_t r) {
+  const double rd = r;
   const double fixed = kToA ? c.squareA : c.squareB;
   if (O::kMajorIsX) {
     const double dy = rd - (kToA ? w.g.ay : w.g.by);
