@@ -23,7 +23,7 @@ constexpr double kMemoRootsBelow = 40;
 // them as runs. The outer radii between the modes are where each begins to pay.
 enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
-constexpr double kLookedUpFrom = 6;
+constexpr double kLookedUpFrom = 3;
 constexpr double kRunsFrom = 12;
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
