@@ -32,7 +32,7 @@ inline EndSettled SettleEnd(const Walk& w, const Column& c, int32_t r, double sq
   if (!(square < w.visibleSquare)) {  // a NaN settles nothing
     return square >= w.invisibleSquare ? EndSettled::Invisible : EndSettled::No;
   }
-  if (!InBuffer(w, c, r)) {
+  if (!InBuffer(c, r)) {
     return EndSettled::Visible;
   }
   return square > w.keepSquare[PixelAt(c, r)->alpha] ? EndSettled::Visible : EndSettled::No;

@@ -21,7 +21,7 @@ namespace walk_engine {
   if (alpha == 0) {
     return false;
   }
-  if (InBuffer(w, c, r)) {
+  if (InBuffer(c, r)) {
     Pixel8* pixel = PixelAt(c, r);
     const uint8_t stored = pixel->alpha;
     if (!StoredKeeps(stored, alpha)) {

@@ -49,7 +49,8 @@ struct Walk {
 // offsets taken modulo 2^32 land on the pixel whatever the signs of the row and row bytes.
 struct Column {
   int32_t major;
-  bool outside;  // the column lies outside the buffer along M
+  bool outside;   // the column lies outside the buffer along M
+  uint32_t rows;  // its minors in the buffer, 0 to rows - 1: none when it lies outside
   uintptr_t base;
   uint32_t step;
   // The span toward larger N lies outside the buffer from increasingOut on, the span toward
@@ -69,6 +70,7 @@ Column ColumnAt(const Walk& w, int32_t m) {
   Column c;
   c.major = m;
   c.outside = static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
+  c.rows = c.outside ? 0 : static_cast<uint32_t>(w.minorExtent);
   c.base = w.data + static_cast<uint32_t>(m) * (O::kMajorIsX ? 4u : rowBytes);
   c.step = O::kMajorIsX ? rowBytes : 4u;
   c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
@@ -86,8 +88,8 @@ Column ColumnAt(const Walk& w, int32_t m) {
 }
 
 // 0 <= m < major extent and 0 <= r < minor extent.
-inline bool InBuffer(const Walk& w, const Column& c, int32_t r) {
-  return !c.outside & (static_cast<uint32_t>(r) < static_cast<uint32_t>(w.minorExtent));
+inline bool InBuffer(const Column& c, int32_t r) {
+  return static_cast<uint32_t>(r) < c.rows;
 }
 
 inline Pixel8* PixelAt(const Column& c, int32_t r) {
