@@ -65,7 +65,7 @@ SpanBounds BoundsOf(const Column& c, int32_t ni) {
 // pixel rather than work them out first. Returns whether the span ended.
 template <class O, int kSign, FootKind kKind, bool kShort>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
-                                           const ColumnRuns* runs, double guard, SpanBounds bounds,
+                                           const ColumnRuns* runs, int32_t guard, SpanBounds bounds,
                                            double end, SpanState& state) {
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
@@ -114,7 +114,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
         hit = true;
         limit = hitLimit;
       }
-    } else if (!(kSign > 0 ? static_cast<double>(r) < guard : static_cast<double>(r) > guard)) {
+    } else if (kSign > 0 ? r >= guard : r <= guard) {
       ended = true;
       break;
     }
@@ -130,7 +130,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
 template <class O, int kSign, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
                                             double centreOffset, const ColumnRuns* runs, bool hit) {
-  const double guard = kSign > 0 ? w.g.increasingGuard : w.g.decreasingGuard;
+  const int32_t guard = kSign > 0 ? w.g.increasingGuardRow : w.g.decreasingGuardRow;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, 0, hit};
   if (kMode == SpanMode::Short) {

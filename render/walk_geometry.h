@@ -24,8 +24,37 @@ struct WalkGeometry {
   double startRow;         // the segment's N there
   double increasingGuard;  // the span toward larger N passes invisible pixels below it
   double decreasingGuard;  // the span toward smaller N passes invisible pixels above it
-  double draftEnd;         // B's M, which draft columns may pass by half a pixel
+  // The same as rows: an invisible pixel ends the span toward larger N from increasingGuardRow
+  // on (r >= it, !(r < increasingGuard)), the span toward smaller N from decreasingGuardRow
+  // down (r <= it, !(r > decreasingGuard)).
+  int32_t increasingGuardRow;
+  int32_t decreasingGuardRow;
+  double draftEnd;  // B's M, which draft columns may pass by half a pixel
 };
+
+// The least row r with r >= x, and the greatest with r <= x, for a finite x; beyond the int32
+// range the limit, where the span ends anyway.
+inline int32_t CeilingRow(double x) {
+  if (!(x > -2147483648.0)) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  if (!(x <= 2147483647.0)) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  const int32_t truncated = static_cast<int32_t>(x);
+  return truncated + (static_cast<double>(truncated) < x);
+}
+
+inline int32_t FloorRow(double x) {
+  if (!(x < 2147483647.0)) {
+    return std::numeric_limits<int32_t>::max();
+  }
+  if (!(x >= -2147483648.0)) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  const int32_t truncated = static_cast<int32_t>(x);
+  return truncated - (static_cast<double>(truncated) > x);
+}
 
 template <class O>
 double MajorOf(double x, double y) {
@@ -70,6 +99,8 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
 
   g.increasingGuard = (O::kIncreasingGuardAtA ? aN : bN) + profile.thickness;
   g.decreasingGuard = bN - profile.thickness;
+  g.increasingGuardRow = CeilingRow(g.increasingGuard);
+  g.decreasingGuardRow = FloorRow(g.decreasingGuard);
   g.draftEnd = bM;
   return g;
 }
