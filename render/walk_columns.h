@@ -129,12 +129,15 @@ template <class O, int kSign, FootKind kKind, bool kShort>
 // Returns whether the column is hit.
 template <class O, int kSign, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
-                                            double centreOffset, const ColumnRuns* runs, bool hit) {
+                                            double centreOffset, const ColumnRuns* runs,
+                                            bool beside, bool hit) {
   const int32_t guard = kSign > 0 ? w.g.increasingGuardRow : w.g.decreasingGuardRow;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, 0, hit};
   if (kMode == SpanMode::Short) {
-    if (runs != nullptr) {
+    if (beside) {
+      SpanRun<O, kSign, FootKind::Beside, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
+    } else if (runs != nullptr) {
       SpanRun<O, kSign, FootKind::ByColumn, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
     } else {
       SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
@@ -193,15 +196,19 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
-  bool hit = centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
-                              : BandPixel<O, -1>(w, c, ni, centreDistance);
+  // A thin band's column lies beside the segment as a whole, but near its ends.
+  const bool beside = kMode == SpanMode::Short && w.sure.usable && ColumnPlannable(m, n) &&
+                      WholeColumnBeside<O>(w, w.sure, m, n);
+  bool hit = beside             ? ShadeAndMerge(w, c, ni, centreDistance)
+             : centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
+                                : BandPixel<O, -1>(w, c, ni, centreDistance);
   ColumnRuns runs;
   const bool planned = kPlans && w.sure.usable && ColumnPlannable(m, n);
   if (planned) {
     PlanColumn<O>(w, w.sure, m, n, runs);
   }
-  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, hit);
-  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, hit);
+  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, beside, hit);
+  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, beside, hit);
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.
@@ -327,8 +334,8 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
   const double outer = profile.shade.outerRadius;
   w.sure.usable = false;
-  if (outer >= kLookedUpFrom) {
-    w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect);
+  if (true) {
+    w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect, w.farBound);
   }
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;

@@ -10,8 +10,8 @@
 
 namespace walk_engine {
 
-// An endpoint test's tolerance: a foot point this close to an end still lies beside the segment.
-constexpr double kEndTolerance = -1e-9;
+// An endpoint test's tolerance (kEndTolerance, walk_geometry.h): a foot point this close to an
+// end still lies beside the segment.
 
 // The perpendicular distance of a pixel offset e from the segment along N.
 template <class O>

@@ -112,6 +112,8 @@ constexpr double kSureMargin = 1e-6;
 // ByColumn: each pixel's own kind, looked up in its column's sure ranges as it comes.
 enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB, ByColumn };
 
+constexpr double kEndTolerance = -1e-9;  // an endpoint test's tolerance (walk_distance.h)
+
 // What the walk fixes for its columns' sure ranges (walk_sure_ranges.h), in lane pairs: (F.x -
 // B.x toward A, F.y - B.y) and (A.x - F.x toward A, A.y - F.y). Each difference is t0 + step x e
 // along a column, e being a pixel's signed offset from the segment along N. As e grows, F moves
@@ -123,10 +125,14 @@ struct SureSlopes {
   // Per pair: 1 / step, and from each pass crossing to its fail crossing (2 margins / step).
   __m128d inverseB, inverseA;
   __m128d marginB, marginA;
+  // Per pair, what a difference at e = 0 must reach for every pixel a column visits (|e| below
+  // its span's far bound, where d = |e| x q passes it) to pass surely: the tolerance, the margin
+  // and the furthest such e times the step.
+  __m128d wholeColumnB, wholeColumnA;
 };
 
 template <class O>
-SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect) {
+SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect, double farBound) {
   constexpr double kLimit = kSureLimit;
   // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + e (kFootX ox1, kFootY oy1) on
   // either side of the segment, and P moves by e along N.
@@ -154,6 +160,15 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   s.inverseA = _mm_set_pd(inverse[3], inverse[2]);
   s.marginB = _mm_mul_pd(s.inverseB, _mm_set1_pd(2 * kSureMargin));
   s.marginA = _mm_mul_pd(s.inverseA, _mm_set1_pd(2 * kSureMargin));
+  // A visited span pixel's d = |e| x q, rounded, lies below farBound: |e| < farBound / q, and a
+  // part in 10^9 more covers both roundings; the centre pixel's |e| is at most a half.
+  const double spanFurthest = (farBound / q) * (1 + 1e-9) + 1e-9;
+  const double furthest = spanFurthest > 0.5000001 ? spanFurthest : 0.5000001;
+  const double pass = kEndTolerance + kSureMargin;
+  s.wholeColumnB =
+      _mm_set_pd(pass + furthest * std::fabs(steps[1]), pass + furthest * std::fabs(steps[0]));
+  s.wholeColumnA =
+      _mm_set_pd(pass + furthest * std::fabs(steps[3]), pass + furthest * std::fabs(steps[2]));
   return s;
 }
 

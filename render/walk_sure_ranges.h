@@ -69,7 +69,8 @@ constexpr FootKind kPastAFirst[7] = {FootKind::Unsure, FootKind::PastA,  FootKin
 
 // Whether column m, whose segment point lies at N = n, is within the proof's bounds.
 inline bool ColumnPlannable(int32_t m, double n) {
-  return std::fabs(n) <= kSureLimit && std::fabs(static_cast<double>(m)) <= kSureLimit;
+  constexpr uint32_t kLimit = 1u << 20;  // kSureLimit
+  return std::fabs(n) <= kSureLimit && static_cast<uint32_t>(m) + kLimit <= 2 * kLimit;
 }
 
 // The larger and the smaller lane of a pair, in lane 0.
@@ -119,6 +120,19 @@ void PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n, ColumnR
     _mm_storel_pd(&runs.pastALo, _mm_sub_sd(_mm_setzero_pd(), limit));
     _mm_storel_pd(&runs.pastAHi, _mm_min_sd(LargerLane(failA), notBeforeB));
   }
+}
+
+// Whether every pixel a column visits surely lies beside the segment: column m, whose segment
+// point S lies at N = n, with each difference at S far enough inside (wholeColumn).
+template <class O>
+bool WholeColumnBeside(const Walk& w, const SureSlopes& s, int32_t m, double n) {
+  const double major = m;
+  const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
+  const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
+  const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, point), s.towardA);
+  const int inside = _mm_movemask_pd(_mm_cmpge_pd(startB, s.wholeColumnB)) &
+                     _mm_movemask_pd(_mm_cmpge_pd(startA, s.wholeColumnA));
+  return inside == 3;
 }
 
 // The plan of the span in direction kSign from the centre row, whose offset from the segment is
