@@ -197,8 +197,8 @@ bool BandColumn(const Walk& w, int32_t m, double n) {
   const double centreOffset = ni - n;
   const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   // A thin band's column lies beside the segment as a whole, but near its ends.
-  const bool beside = kMode == SpanMode::Short && w.sure.usable && ColumnPlannable(m, n) &&
-                      WholeColumnBeside<O>(w, w.sure, m, n);
+  const bool beside = kMode == SpanMode::Short && w.sure.usable && w.sure.wholeColumns &&
+                      ColumnPlannable(m, n) && WholeColumnBeside<O>(w, w.sure, m, n);
   bool hit = beside             ? ShadeAndMerge(w, c, ni, centreDistance)
              : centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
                                 : BandPixel<O, -1>(w, c, ni, centreDistance);

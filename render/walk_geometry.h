@@ -129,6 +129,7 @@ struct SureSlopes {
   // its span's far bound, where d = |e| x q passes it) to pass surely: the tolerance, the margin
   // and the furthest such e times the step.
   __m128d wholeColumnB, wholeColumnA;
+  bool wholeColumns;  // the furthest e lies within the proof's bound
 };
 
 template <class O>

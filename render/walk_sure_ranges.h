@@ -1,25 +1,27 @@
-// Sure ranges: the pixels of a span whose foot point lies provably beside the segment, or
+// Sure ranges: the pixels of a column whose foot point lies provably beside the segment, or
 // provably past one end only, so that their four endpoint tests need not be made.
 //
-// Along a span the pixel moves one step along N per k, its perpendicular distance is |e| x q
-// with |e| = kSign x (centre offset) + k, and its foot point F moves along the segment's line:
-// each of the four test differences (F.x - B.x and F.y - B.y toward A, A.x - F.x and A.y - F.y)
-// is an affine function t0 + s x k of k in exact arithmetic. The walk works out t0 and s in
-// doubles and the k where each line crosses the tolerance -1e-9 shifted by a margin of 1e-6 to
-// either side: on one side the test surely passes, on the other it surely fails.
+// A pixel of a column at signed offset e from the segment along N (e = r - n, the rules
+// computing it as the centre offset plus or minus k) has its foot point at F = P + e (kFootX ox1,
+// kFootY oy1) on either side of the segment, where d = |e| x q, ox = d x ox1, oy = d x oy1, and P
+// moves by e along N. So each of the four test differences (F.x - B.x and F.y - B.y toward A,
+// A.x - F.x and A.y - F.y) is t0 + step x e in exact arithmetic, t0 being the difference at the
+// column's segment point S (e = 0). The walk works out each step and its inverse once, and
+// each column the e where each difference crosses the tolerance -1e-9 shifted by a margin of
+// 1e-6 to either side: on one side the test surely passes, on the other it surely fails.
 //
-// Why the margin holds. Sure ranges are used only where every coordinate (A, B, the column, the
-// centre row) lies within 2^20, k within 2^20 and the pixel aspect within 1/4 to 4. Then ux, uy
-// <= 1 make every offset per unit of k at most 4 and every step of a difference at most 5, so
-// every value formed, in the rules' per-pixel arithmetic or in the affine model, is below 2^24
-// in magnitude and each rounding errs by at most 2^24 x 2^-53 = 2^-29 < 2e-9. Against exact
-// arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, the centre offset), the
-// per-pixel difference takes at most 6 roundings (e, d, ox or oy, F, the difference) and the
-// model at most 12 (t0, s, and the division that finds the crossing), so the two differ from
-// the exact difference by less than 18 x 2e-9 < 4e-8 together, far inside the margin: where the
-// model says a difference is at least -1e-9 + 1e-6 the rules' computed difference passes, and where
-// it says at most -1e-9 - 1e-6 it fails. Everywhere else the walk makes the four tests as the rules
-// do. walk_oracle_test confirms the result against the oracle, pixel for pixel.
+// Why the margin holds. Sure ranges are used only where A, B, the column and its segment point
+// lie within 2^20, the pixel aspect within 1/4 to 4 and ux, uy at most 1, and they are cut to
+// |e| <= 2^20. Then every offset per unit of e is at most 4 and every step at most 5, so every
+// value formed, in the rules' per-pixel arithmetic or in the affine model, is below 2^24 in
+// magnitude and each rounding errs by at most 2^24 x 2^-53 = 2^-29 < 2e-9. Against exact
+// arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, n, the row), the per-pixel
+// difference takes at most 6 roundings (e, d, ox or oy, F, the difference) and the model at
+// most 12 (t0, the step and its inverse, the crossing), so the two differ from the exact
+// difference by less than 18 x 2e-9 < 4e-8 together, far inside the margin: where the model
+// says a difference is at least -1e-9 + 1e-6 the rules' computed difference passes, and where
+// it says at most -1e-9 - 1e-6 it fails. Everywhere else the walk makes the four tests as the
+// rules do. walk_oracle_test confirms the result against the oracle, pixel for pixel.
 #pragma once
 
 #include <cmath>
@@ -100,25 +102,28 @@ void PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n, ColumnR
   const __m128d passA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
   const __m128d failB = _mm_sub_pd(passB, s.marginB);
   const __m128d failA = _mm_sub_pd(passA, s.marginA);
+  // Every crossing is cut to |e| <= 2^20, the proof's bound.
   const __m128d limit = _mm_set_sd(kSureLimit);
+  const __m128d lowest = _mm_set_sd(-kSureLimit);
+  const auto cut = [&](__m128d e) { return _mm_min_sd(_mm_max_sd(e, lowest), limit); };
   if (s.towardAWithE) {
-    const __m128d notBeforeB = LargerLane(passB);   // from here on
-    const __m128d notBeyondA = SmallerLane(passA);  // up to here
+    const __m128d notBeforeB = cut(LargerLane(passB));   // from here on
+    const __m128d notBeyondA = cut(SmallerLane(passA));  // up to here
     _mm_storel_pd(&runs.besideLo, notBeforeB);
     _mm_storel_pd(&runs.besideHi, notBeyondA);
-    _mm_storel_pd(&runs.pastBLo, _mm_sub_sd(_mm_setzero_pd(), limit));
-    _mm_storel_pd(&runs.pastBHi, _mm_min_sd(LargerLane(failB), notBeyondA));
-    _mm_storel_pd(&runs.pastALo, _mm_max_sd(SmallerLane(failA), notBeforeB));
+    _mm_storel_pd(&runs.pastBLo, lowest);
+    _mm_storel_pd(&runs.pastBHi, _mm_min_sd(cut(LargerLane(failB)), notBeyondA));
+    _mm_storel_pd(&runs.pastALo, _mm_max_sd(cut(SmallerLane(failA)), notBeforeB));
     _mm_storel_pd(&runs.pastAHi, limit);
   } else {
-    const __m128d notBeforeB = SmallerLane(passB);  // up to here
-    const __m128d notBeyondA = LargerLane(passA);   // from here on
+    const __m128d notBeforeB = cut(SmallerLane(passB));  // up to here
+    const __m128d notBeyondA = cut(LargerLane(passA));   // from here on
     _mm_storel_pd(&runs.besideLo, notBeyondA);
     _mm_storel_pd(&runs.besideHi, notBeforeB);
-    _mm_storel_pd(&runs.pastBLo, _mm_max_sd(SmallerLane(failB), notBeyondA));
+    _mm_storel_pd(&runs.pastBLo, _mm_max_sd(cut(SmallerLane(failB)), notBeyondA));
     _mm_storel_pd(&runs.pastBHi, limit);
-    _mm_storel_pd(&runs.pastALo, _mm_sub_sd(_mm_setzero_pd(), limit));
-    _mm_storel_pd(&runs.pastAHi, _mm_min_sd(LargerLane(failA), notBeforeB));
+    _mm_storel_pd(&runs.pastALo, lowest);
+    _mm_storel_pd(&runs.pastAHi, _mm_min_sd(cut(LargerLane(failA)), notBeforeB));
   }
 }
 
