@@ -170,6 +170,7 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
       _mm_set_pd(pass + furthest * std::fabs(steps[1]), pass + furthest * std::fabs(steps[0]));
   s.wholeColumnA =
       _mm_set_pd(pass + furthest * std::fabs(steps[3]), pass + furthest * std::fabs(steps[2]));
+  s.wholeColumns = furthest <= kLimit;
   return s;
 }
 
