@@ -39,23 +39,25 @@ struct SpanState {
   bool hit;
 };
 
-// What bounds a span's k, whatever its runs: the last k before r would pass the int32 limit, and
-// the last k whose row lies in the buffer (from there on, once the column is hit, the rest can
-// change nothing).
+// What bounds a span's k, whatever its runs: the last k before r would pass the int32 limit or
+// the perpendicular distance reach the far bound (a pixel later still, to be sure of it: from
+// there on no pixel is visible), and the last k whose row lies in the buffer (from there on,
+// once the column is hit, the rest can change nothing).
 struct SpanBounds {
   double lastInRange;
   double lastInBuffer;
 };
 
 template <int kSign>
-SpanBounds BoundsOf(const Column& c, int32_t ni) {
+SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
   const double row = ni;
-  if (kSign > 0) {
-    return {static_cast<double>(std::numeric_limits<int32_t>::max()) - row,
-            static_cast<double>(c.increasingOut) - 1 - row};
-  }
-  return {row - static_cast<double>(std::numeric_limits<int32_t>::min()),
-          row - static_cast<double>(c.decreasingOut)};
+  // |e| = kSign x centreOffset + k reaches furthest (>= farBound / q) by this k.
+  const double far = w.furthest - kSign * centreOffset + 1;
+  const double inRange = kSign > 0 ? static_cast<double>(std::numeric_limits<int32_t>::max()) - row
+                                   : row - static_cast<double>(std::numeric_limits<int32_t>::min());
+  const double inBuffer = kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
+                                    : row - static_cast<double>(c.decreasingOut);
+  return {inRange < far ? inRange : far, inBuffer};
 }
 
 // The span's next pixels, all of one kind, while k stays at most end. Each span pixel goes on
@@ -93,8 +95,10 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     r += kSign;
     k += 1;
     const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
-    const double d = PerpendicularDistance<O>(w, e);
-    if (kShort ? RestUnseen<O, kSign>(w, c, hit, r, d) : d >= w.farBound) {
+    // A sure end run needs no perpendicular distance: its bounds hold the far one.
+    constexpr bool kEndRun = kKind == FootKind::PastA || kKind == FootKind::PastB;
+    const double d = kEndRun ? 0 : PerpendicularDistance<O>(w, e);
+    if (kShort ? RestUnseen<O, kSign>(w, c, hit, r, d) : !kEndRun && d >= w.farBound) {
       ended = true;
       break;
     }
@@ -144,7 +148,7 @@ template <class O, int kSign, SpanMode kMode>
     }
     return s.hit;
   }
-  const SpanBounds bounds = BoundsOf<kSign>(c, ni);
+  const SpanBounds bounds = BoundsOf<kSign>(w, c, ni, centreOffset);
   if (runs == nullptr) {
     SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
                                                s);
@@ -323,6 +327,10 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.aspect = profile.aspect;
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;
+  // Where d = |e| x q, rounded, surely passes farBound: a part in 10^9 more covers the roundings.
+  const double q = O::kMajorIsX ? w.g.ux : w.aspect * w.g.uy;
+  w.furthest =
+      q > 0 ? (w.farBound / q) * (1 + 1e-9) + 1e-9 : std::numeric_limits<double>::infinity();
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;

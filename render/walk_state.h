@@ -25,6 +25,7 @@ struct Walk {
   double aspect;
   double invAspect;
   double farBound;
+  double furthest;  // an |e| past which d >= farBound surely
   double visibleSquare;
   double invisibleSquare;
   const double* keepSquare;    // by stored alpha
