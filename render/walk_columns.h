@@ -95,23 +95,22 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     r += kSign;
     k += 1;
     const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
-    // A sure end run needs no perpendicular distance: its bounds hold the far one.
-    constexpr bool kEndRun = kKind == FootKind::PastA || kKind == FootKind::PastB;
-    const double d = kEndRun ? 0 : PerpendicularDistance<O>(w, e);
-    if (kShort ? RestUnseen<O, kSign>(w, c, hit, r, d) : !kEndRun && d >= w.farBound) {
+    // Only a short span tests the far bound here: the others' bounds hold it, and a pixel past
+    // an end needs no perpendicular distance.
+    if (kShort && RestUnseen<O, kSign>(w, c, hit, r, PerpendicularDistance<O>(w, e))) {
       ended = true;
       break;
     }
     const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
     bool visible;
     if (kind == FootKind::Beside) {
-      visible = ShadeAndMerge(w, c, r, d);
+      visible = ShadeAndMerge(w, c, r, PerpendicularDistance<O>(w, e));
     } else if (kind == FootKind::PastA) {
       visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, r), 0);
     } else if (kind == FootKind::PastB) {
       visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
     } else {
-      visible = BandPixel<O, kSign>(w, c, r, d);
+      visible = BandPixel<O, kSign>(w, c, r, PerpendicularDistance<O>(w, e));
     }
     if (visible) {
       if (!hit) {
