@@ -60,11 +60,12 @@ SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOff
   return {inRange < far ? inRange : far, inBuffer};
 }
 
-// The span's next pixels, all of one kind, while k stays at most end. Each span pixel goes on
-// while it is visible or the span has not passed its guard, within its bounds, and while its
-// perpendicular distance leaves it visible (no pixel is nearer an endpoint than the segment's
-// line). A short span (kShort: a thin band's, with one unbounded run) tests its bounds pixel by
-// pixel rather than work them out first. Returns whether the span ended.
+// The span's next pixels, all of one kind (or each its own, kKind ByColumn), while k stays at
+// most end. Each span pixel goes on while it is visible or the span has not passed its guard,
+// and within its bounds: the int32 range, the far bound (no pixel is nearer an endpoint than the
+// segment's line) and, once the column is hit, the buffer. A short span (kShort: a thin band's,
+// with one unbounded run) tests them pixel by pixel rather than work them out first. Returns
+// whether the span ended.
 template <class O, int kSign, FootKind kKind, bool kShort>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
                                            const ColumnRuns* runs, int32_t guard, SpanBounds bounds,
@@ -326,10 +327,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.aspect = profile.aspect;
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;
-  // Where d = |e| x q, rounded, surely passes farBound: a part in 10^9 more covers the roundings.
-  const double q = O::kMajorIsX ? w.g.ux : w.aspect * w.g.uy;
-  w.furthest =
-      q > 0 ? (w.farBound / q) * (1 + 1e-9) + 1e-9 : std::numeric_limits<double>::infinity();
+  w.furthest = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect));
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;
@@ -340,10 +338,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
   const double outer = profile.shade.outerRadius;
-  w.sure.usable = false;
-  if (true) {
-    w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect, w.farBound);
-  }
+  w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect, w.farBound);
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
   const int32_t width = target->width > 0 ? target->width : 0;

@@ -10,11 +10,11 @@
 
 namespace walk_engine {
 
-// Whether the span's rest, from the pixel at minor r and perpendicular distance d on, can change
-// nothing: its
-// perpendicular distance, which only grows along a span, is past every visible pixel (no pixel
-// is nearer an endpoint than the segment's line), or the column is hit and the rest lies outside
-// the buffer (kSign: the span's direction along N).
+// Whether a short span's rest, from the pixel at minor r and perpendicular distance d on, can
+// change nothing: its perpendicular distance, which only grows along a span, is past every
+// visible pixel (no pixel is nearer an endpoint than the segment's line), or the column is hit
+// and the rest lies outside the buffer (kSign: the span's direction along N). Longer spans hold
+// the same as bounds on k (SpanBounds).
 template <class O, int kSign>
 [[gnu::always_inline]] inline bool RestUnseen(const Walk& w, const Column& c, bool hit, int32_t r,
                                               double d) {

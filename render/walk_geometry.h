@@ -114,6 +114,19 @@ enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB, ByColumn };
 
 constexpr double kEndTolerance = -1e-9;  // an endpoint test's tolerance (walk_distance.h)
 
+// The perpendicular distance per unit of a pixel's offset e along N: d = |e| x q (the rules
+// multiply |e| by ux, or by aspect then uy).
+template <class O>
+double PerpendicularScale(const WalkGeometry& g, double aspect) {
+  return O::kMajorIsX ? g.ux : aspect * g.uy;
+}
+
+// An |e| past which d = |e| x q, rounded, is surely at least farBound: a part in 10^9 more than
+// farBound / q covers the roundings. With q = 0 no offset is far enough.
+inline double FurthestOffset(double farBound, double q) {
+  return q > 0 ? (farBound / q) * (1 + 1e-9) + 1e-9 : std::numeric_limits<double>::infinity();
+}
+
 // What the walk fixes for its columns' sure ranges (walk_sure_ranges.h), in lane pairs: (F.x -
 // B.x toward A, F.y - B.y) and (A.x - F.x toward A, A.y - F.y). Each difference is t0 + step x e
 // along a column, e being a pixel's signed offset from the segment along N. As e grows, F moves
@@ -137,7 +150,7 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   constexpr double kLimit = kSureLimit;
   // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + e (kFootX ox1, kFootY oy1) on
   // either side of the segment, and P moves by e along N.
-  const double q = O::kMajorIsX ? g.ux : aspect * g.uy;
+  const double q = PerpendicularScale<O>(g, aspect);
   const double offsetX = O::kFootX * (q * g.uy * invAspect);
   const double offsetY = O::kFootY * (q * g.ux);
   const double ex = O::kEndTestX;
@@ -161,9 +174,8 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   s.inverseA = _mm_set_pd(inverse[3], inverse[2]);
   s.marginB = _mm_mul_pd(s.inverseB, _mm_set1_pd(2 * kSureMargin));
   s.marginA = _mm_mul_pd(s.inverseA, _mm_set1_pd(2 * kSureMargin));
-  // A visited span pixel's d = |e| x q, rounded, lies below farBound: |e| < farBound / q, and a
-  // part in 10^9 more covers both roundings; the centre pixel's |e| is at most a half.
-  const double spanFurthest = (farBound / q) * (1 + 1e-9) + 1e-9;
+  // A visited span pixel's d lies below farBound; the centre pixel's |e| is at most a half.
+  const double spanFurthest = FurthestOffset(farBound, q);
   const double furthest = spanFurthest > 0.5000001 ? spanFurthest : 0.5000001;
   const double pass = kEndTolerance + kSureMargin;
   s.wholeColumnB =
