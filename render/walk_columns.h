@@ -193,7 +193,7 @@ template <class O, int kSign, SpanMode kMode>
 // One band-mode column: the centre pixel, then the span toward larger N, then toward smaller
 // N, as kMode says. Returns whether any visited pixel was visible.
 template <class O, SpanMode kMode>
-bool BandColumn(const Walk& w, int32_t m, double n) {
+[[gnu::always_inline]] inline bool BandColumn(const Walk& w, int32_t m, double n) {
   // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
   constexpr bool kPlans = kMode == SpanMode::LookedUp || kMode == SpanMode::Runs;
   const Column c = ColumnAt<O, kPlans>(w, m);
