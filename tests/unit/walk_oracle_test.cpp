@@ -292,6 +292,60 @@ TEST(FastWalk, MatchesTheOracleOverSeededSegments) {
   EXPECT_GT(cases - draft, cases / 2);
 }
 
+// Pixels far from square, up to the four to one the ring still draws, where a thin band's
+// perpendicular scale along N exceeds two and its furthest offset falls below the centre
+// pixel's half.
+TEST(FastWalk, MatchesTheOracleForNarrowAndWidePixels) {
+  std::mt19937 random(kSeed + 2);
+  const HostRatio aspects[] = {{4, 1}, {1, 4}, {3, 1}, {1, 3}, {7, 2}, {2, 7}};
+  RootTally roots;
+  const int cases = CaseCount() / 4;
+  for (int i = 0; i < cases; ++i) {
+    WalkCase c = RandomCase(random);
+    c.aspect = aspects[random() % 6];
+    ASSERT_TRUE(SameWalk(c, roots)) << "case " << i << " of seed " << kSeed + 2;
+  }
+}
+
+// Hand-made walks at edges the seeded ones rarely reach, each over several fillings of the
+// buffer so that the pixel that matters is clear in some of them.
+TEST(FastWalk, MatchesTheOracleAtHandMadeEdges) {
+  struct Edge {
+    const char* what;
+    double x0, y0, x1, y1;
+    double thickness, softness;
+    HostRatio aspect;
+  };
+  const Edge edges[] = {
+      // Outer radius 2.95 and the far bound's widest margin (aspect 4): row 23 lies 2.94803
+      // from the line, inside the outer radius by enough for alpha 1 (0.00197 x 255 rounds
+      // up), and within the far bound's margin of it.
+      {"a faint pixel within the far bound's margin", 2, 20.05197, 30, 20.05197, 4.9, 0, {4, 1}},
+  };
+  RootTally roots;
+  for (const Edge& edge : edges) {
+    WalkCase c{};
+    const oracle::Oriented drawn = oracle::ChooseOrientation(edge.x1 - edge.x0, edge.y1 - edge.y0);
+    c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
+    c.ax = drawn.startsAtP1 ? edge.x1 : edge.x0;
+    c.ay = drawn.startsAtP1 ? edge.y1 : edge.y0;
+    c.bx = drawn.startsAtP1 ? edge.x0 : edge.x1;
+    c.by = drawn.startsAtP1 ? edge.y0 : edge.y1;
+    c.quality = 1;
+    c.thickness = edge.thickness;
+    c.softness = edge.softness;
+    c.aspect = edge.aspect;
+    c.width = 40;
+    c.height = 40;
+    c.inside = {255, 200, 10, 30};
+    c.outside = {255, 20, 220, 90};
+    for (uint32_t fill = 1; fill <= 8; ++fill) {
+      c.fillSeed = fill;
+      ASSERT_TRUE(SameWalk(c, roots)) << edge.what;
+    }
+  }
+}
+
 // Walks that run far: long segments and a thick band over a large buffer, fewer of them.
 TEST(FastWalk, MatchesTheOracleOnLongThickSegments) {
   std::mt19937 random(kSeed + 1);
