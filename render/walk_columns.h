@@ -32,6 +32,24 @@ inline int32_t ColumnCentre(double n) {
   return std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
 }
 
+// The band pixel at minor r of column c, offset e from the segment along N (kSide: the sign of
+// e, as BandPixel takes it), whose kind its column's sure ranges may tell. Returns whether it
+// is visible.
+template <class O, int kSide>
+[[gnu::always_inline]] inline bool PixelOfKind(const Walk& w, const Column& c, int32_t r, double e,
+                                               FootKind kind) {
+  if (kind == FootKind::Beside) {
+    return ShadeAndMerge(w, c, r, PerpendicularDistance<O>(w, e));
+  }
+  if (kind == FootKind::PastA) {
+    return EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, r), 0);
+  }
+  if (kind == FootKind::PastB) {
+    return EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
+  }
+  return BandPixel<O, kSide>(w, c, r, PerpendicularDistance<O>(w, e));
+}
+
 // Where a span has got to: its last pixel's minor r and k, and whether the column is hit so far.
 struct SpanState {
   int32_t r;
@@ -103,16 +121,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
       break;
     }
     const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
-    bool visible;
-    if (kind == FootKind::Beside) {
-      visible = ShadeAndMerge(w, c, r, PerpendicularDistance<O>(w, e));
-    } else if (kind == FootKind::PastA) {
-      visible = EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, r), 0);
-    } else if (kind == FootKind::PastB) {
-      visible = EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
-    } else {
-      visible = BandPixel<O, kSign>(w, c, r, PerpendicularDistance<O>(w, e));
-    }
+    const bool visible = PixelOfKind<O, kSign>(w, c, r, e, kind);
     if (visible) {
       if (!hit) {
         hit = true;
@@ -199,18 +208,18 @@ template <class O, SpanMode kMode>
   const Column c = ColumnAt<O, kPlans>(w, m);
   const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
-  const double centreDistance = PerpendicularDistance<O>(w, centreOffset);
   // A thin band's column lies beside the segment as a whole, but near its ends.
   const bool beside = kMode == SpanMode::Short && w.sure.usable && w.sure.wholeColumns &&
                       ColumnPlannable(m, n) && WholeColumnBeside<O>(w, w.sure, m, n);
-  bool hit = beside             ? ShadeAndMerge(w, c, ni, centreDistance)
-             : centreOffset > 0 ? BandPixel<O, +1>(w, c, ni, centreDistance)
-                                : BandPixel<O, -1>(w, c, ni, centreDistance);
   ColumnRuns runs;
   const bool planned = kPlans && w.sure.usable && ColumnPlannable(m, n);
+  FootKind centre = beside ? FootKind::Beside : FootKind::Unsure;
   if (planned) {
     PlanColumn<O>(w, w.sure, m, n, runs);
+    centre = KindAt(runs, centreOffset);
   }
+  bool hit = centreOffset > 0 ? PixelOfKind<O, +1>(w, c, ni, centreOffset, centre)
+                              : PixelOfKind<O, -1>(w, c, ni, centreOffset, centre);
   hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, beside, hit);
   return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, beside, hit);
 }
