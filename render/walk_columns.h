@@ -98,7 +98,13 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
     hitLimit = unhitLimit < bounds.lastInBuffer ? unhitLimit : bounds.lastInBuffer;
   }
-  double limit = hit ? hitLimit : unhitLimit;
+  // The last row the run may visit: its limit's last whole k, as a row (the bounds keep it in
+  // the int32 range). Below the next k there is none.
+  const auto lastRow = [&](double limit) {
+    const double left = limit - k;
+    return left >= 1 ? r + kSign * static_cast<int32_t>(left) : r;
+  };
+  int32_t last = kShort ? 0 : lastRow(hit ? hitLimit : unhitLimit);
   bool ended;
   for (;;) {
     if (kShort) {
@@ -107,7 +113,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
         ended = true;
         break;
       }
-    } else if (!(k + 1 <= limit)) {
+    } else if (r == last) {
       ended = k + 1 <= end;  // stopped by a bound, not by the run's end
       break;
     }
@@ -125,7 +131,9 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     if (visible) {
       if (!hit) {
         hit = true;
-        limit = hitLimit;
+        if (!kShort) {
+          last = lastRow(hitLimit);
+        }
       }
     } else if (kSign > 0 ? r >= guard : r <= guard) {
       ended = true;
