@@ -98,13 +98,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
     hitLimit = unhitLimit < bounds.lastInBuffer ? unhitLimit : bounds.lastInBuffer;
   }
-  // The last row the run may visit: its limit's last whole k, as a row (the bounds keep it in
-  // the int32 range). Below the next k there is none.
-  const auto lastRow = [&](double limit) {
-    const double left = limit - k;
-    return left >= 1 ? r + kSign * static_cast<int32_t>(left) : r;
-  };
-  int32_t last = kShort ? 0 : lastRow(hit ? hitLimit : unhitLimit);
+  double limit = hit ? hitLimit : unhitLimit;
   bool ended;
   for (;;) {
     if (kShort) {
@@ -113,7 +107,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
         ended = true;
         break;
       }
-    } else if (r == last) {
+    } else if (!(k + 1 <= limit)) {
       ended = k + 1 <= end;  // stopped by a bound, not by the run's end
       break;
     }
@@ -131,9 +125,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     if (visible) {
       if (!hit) {
         hit = true;
-        if (!kShort) {
-          last = lastRow(hitLimit);
-        }
+        limit = hitLimit;
       }
     } else if (kSign > 0 ? r >= guard : r <= guard) {
       ended = true;
