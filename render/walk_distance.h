@@ -39,7 +39,8 @@ template <class O, int kSide>
   const __m128d f = _mm_add_pd(p, _mm_xor_pd(offset, flips));
   const __m128d b = w.b;
   const __m128d a = w.a;
-  // Not before B: Along(F.x, B.x) and F.y - B.y; not beyond A: Along(A.x, F.x) and A.y - F.y.
+  // Not before B: F.x - B.x toward A and F.y - B.y; not beyond A: A.x - F.x toward A and
+  // A.y - F.y (toward A: turned over where x runs from B to A toward smaller x).
   const __m128d fromB = O::kEndTestX > 0
                             ? _mm_sub_pd(f, b)
                             : _mm_sub_pd(_mm_shuffle_pd(b, f, 2), _mm_shuffle_pd(f, b, 2));
