@@ -59,8 +59,10 @@ struct Shape {
 constexpr Shape kShapes[] = {{128, 128}, {97, 61}, {61, 97}, {1, 1}, {128, 3}, {5, 128}, {64, 64}};
 constexpr int kShapeCount = sizeof(kShapes) / sizeof(kShapes[0]);
 
-// Pages resident, from /proc/self/statm (its second field), or -1 when it cannot be read. It
-// reads into the stack, so that looking does not itself take memory from the heap.
+// Anonymous pages resident (the resident set less its file-backed pages, from /proc/self/statm's
+// second and third fields), or -1 when they cannot be read. A leak grows them; the module's code
+// paged in the first time a rare path runs does not. It reads into the stack, so that looking
+// does not itself take memory from the heap.
 long ResidentPages() {
   const int fd = open("/proc/self/statm", O_RDONLY);
   if (fd < 0) {
@@ -76,7 +78,12 @@ long ResidentPages() {
   std::strtol(text, &afterSize, 10);
   char* afterResident = nullptr;
   const long resident = std::strtol(afterSize, &afterResident, 10);
-  return afterResident == afterSize ? -1 : resident;
+  char* afterShared = nullptr;
+  const long shared = std::strtol(afterResident, &afterShared, 10);
+  if (afterResident == afterSize || afterShared == afterResident) {
+    return -1;
+  }
+  return resident - shared;
 }
 
 // The host lays out fresh input and output buffers for every frame and a temporary one for
@@ -234,7 +241,8 @@ TEST(Soak, TenThousandFramesGiveEverythingBackAndKeepMemoryFlat) {
   ASSERT_NE(firstRendering, inputBytes) << "the reference ring drew nothing";
 
   Draw draw(20261222);
-  long warm[kShapeCount] = {};  // pages resident after the last warm-up frame of each shape
+  long warm[kShapeCount] =
+      {};  // anonymous pages resident after the last warm-up frame of each shape
   long last[kShapeCount] = {};
   long worstGrowth = 0;
   int firstFrameOver = -1;  // the first frame that grew beyond the allowance
@@ -257,7 +265,7 @@ TEST(Soak, TenThousandFramesGiveEverythingBackAndKeepMemoryFlat) {
       }
     }
   }
-  std::printf("pages resident after the warm-up and after the last frame, by shape:");
+  std::printf("anonymous pages resident after the warm-up and after the last frame, by shape:");
   for (int shape = 0; shape < kShapeCount; ++shape) {
     std::printf(" %dx%d %ld -> %ld;", kShapes[shape].width, kShapes[shape].height, warm[shape],
                 last[shape]);
