@@ -78,12 +78,50 @@ SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOff
   return {inRange < far ? inRange : far, inBuffer};
 }
 
+// Why a span's pixels stopped: the span ended, a bound or the run's end was reached, or (before
+// the column's first hit) a pixel was visible.
+enum class RunStop { Ended, AtLimit, Hit };
+
 // The span's next pixels, all of one kind (or each its own, kKind ByColumn), while k stays at
-// most end. Each span pixel goes on while it is visible or the span has not passed its guard,
-// and within its bounds: the int32 range, the far bound (no pixel is nearer an endpoint than the
-// segment's line) and, once the column is hit, the buffer. A short span (kShort: a thin band's,
-// with one unbounded run) tests them pixel by pixel rather than work them out first. Returns
-// whether the span ended.
+// most limit. Each span pixel goes on while it is visible or the span has not passed its guard.
+// A short span (kShort: a thin band's, with one unbounded run) tests its bounds pixel by pixel
+// rather than work them out first. kHit: whether the column is hit already; before it is, the
+// first visible pixel stops the pixels, so that the rest go on under the hit column's bounds.
+template <class O, int kSign, FootKind kKind, bool kShort, bool kHit>
+[[gnu::always_inline]] inline RunStop RunPixels(const Walk& w, const Column& c, double centreOffset,
+                                                const ColumnRuns* runs, int32_t guard, double limit,
+                                                int32_t& r, double& k) {
+  for (;;) {
+    if (kShort) {
+      if (r ==
+          (kSign > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min())) {
+        return RunStop::Ended;
+      }
+    } else if (!(k + 1 <= limit)) {
+      return RunStop::AtLimit;
+    }
+    r += kSign;
+    k += 1;
+    const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
+    // Only a short span tests the far bound here: the others' bounds hold it, and a pixel past
+    // an end needs no perpendicular distance.
+    if (kShort && RestUnseen<O, kSign>(w, c, kHit, r, PerpendicularDistance<O>(w, e))) {
+      return RunStop::Ended;
+    }
+    const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
+    if (PixelOfKind<O, kSign>(w, c, r, e, kind)) {
+      if (!kHit) {
+        return RunStop::Hit;
+      }
+    } else if (kSign > 0 ? r >= guard : r <= guard) {
+      return RunStop::Ended;
+    }
+  }
+}
+
+// The span's next pixels while k stays at most end, within the span's bounds: the int32 range,
+// the far bound (no pixel is nearer an endpoint than the segment's line) and, once the column is
+// hit, the buffer. Returns whether the span ended.
 template <class O, int kSign, FootKind kKind, bool kShort>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
                                            const ColumnRuns* runs, int32_t guard, SpanBounds bounds,
@@ -91,49 +129,24 @@ template <class O, int kSign, FootKind kKind, bool kShort>
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
   double k = state.k;
-  bool hit = state.hit;
   double unhitLimit = end;
   double hitLimit = end;
   if (!kShort) {
     unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
     hitLimit = unhitLimit < bounds.lastInBuffer ? unhitLimit : bounds.lastInBuffer;
   }
-  double limit = hit ? hitLimit : unhitLimit;
-  bool ended;
-  for (;;) {
-    if (kShort) {
-      if (r ==
-          (kSign > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min())) {
-        ended = true;
-        break;
-      }
-    } else if (!(k + 1 <= limit)) {
-      ended = k + 1 <= end;  // stopped by a bound, not by the run's end
-      break;
-    }
-    r += kSign;
-    k += 1;
-    const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
-    // Only a short span tests the far bound here: the others' bounds hold it, and a pixel past
-    // an end needs no perpendicular distance.
-    if (kShort && RestUnseen<O, kSign>(w, c, hit, r, PerpendicularDistance<O>(w, e))) {
-      ended = true;
-      break;
-    }
-    const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
-    const bool visible = PixelOfKind<O, kSign>(w, c, r, e, kind);
-    if (visible) {
-      if (!hit) {
-        hit = true;
-        limit = hitLimit;
-      }
-    } else if (kSign > 0 ? r >= guard : r <= guard) {
-      ended = true;
-      break;
+  if (!state.hit) {
+    const RunStop stop = RunPixels<O, kSign, kKind, kShort, false>(w, c, centreOffset, runs, guard,
+                                                                   unhitLimit, r, k);
+    if (stop != RunStop::Hit) {
+      state = {r, k, false};
+      return stop == RunStop::Ended || k + 1 <= end;  // at a bound, not the run's end: ended
     }
   }
-  state = {r, k, hit};
-  return ended;
+  const RunStop stop =
+      RunPixels<O, kSign, kKind, kShort, true>(w, c, centreOffset, runs, guard, hitLimit, r, k);
+  state = {r, k, true};
+  return stop == RunStop::Ended || k + 1 <= end;
 }
 
 // One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
