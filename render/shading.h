@@ -165,10 +165,14 @@ inline Pixel8 MixColours(Pixel8 inside, Pixel8 outside, uint8_t mix, const uint8
 // bytes; colours are never blended.
 inline void MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, uint32_t mixed,
                         int32_t nearness, uint32_t inside) {
+  const uint32_t word = mixed | alpha;
+  if (stored < alpha) {  // the tie-break reads nothing more
+    std::memcpy(pixel, &word, sizeof word);
+    return;
+  }
   uint32_t old;
   std::memcpy(&old, pixel, sizeof old);
-  if (stored < alpha || nearness < ColourDistance(old, inside)) {
-    const uint32_t word = mixed | alpha;
+  if (nearness < ColourDistance(old, inside)) {
     std::memcpy(pixel, &word, sizeof word);
   }
 }
