@@ -87,7 +87,8 @@ enum class RunStop { Ended, AtLimit, Hit };
 // A short span (kShort: a thin band's, with one unbounded run) tests its bounds pixel by pixel
 // rather than work them out first. kHit: whether the column is hit already; before it is, the
 // first visible pixel stops the pixels, so that the rest go on under the hit column's bounds.
-template <class O, int kSign, FootKind kKind, bool kShort, bool kHit>
+// kInBuffer: every pixel lies in the buffer, so that none tests it.
+template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBuffer = false>
 [[gnu::always_inline]] inline RunStop RunPixels(const Walk& w, const Column& c, double centreOffset,
                                                 const ColumnRuns* runs, int32_t guard, double limit,
                                                 int32_t& r, double& k) {
@@ -109,6 +110,9 @@ template <class O, int kSign, FootKind kKind, bool kShort, bool kHit>
       return RunStop::Ended;
     }
     const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
+    if (kInBuffer && !InBuffer(c, r)) {
+      __builtin_unreachable();
+    }
     if (PixelOfKind<O, kSign>(w, c, r, e, kind)) {
       if (!kHit) {
         return RunStop::Hit;
@@ -143,8 +147,14 @@ template <class O, int kSign, FootKind kKind, bool kShort>
       return stop == RunStop::Ended || k + 1 <= end;  // at a bound, not the run's end: ended
     }
   }
-  const RunStop stop =
-      RunPixels<O, kSign, kKind, kShort, true>(w, c, centreOffset, runs, guard, hitLimit, r, k);
+  // Once the column is hit its span stops at the buffer's far side (its bound, or RestUnseen),
+  // and a span that starts in the buffer only moves toward that side. A short span's few pixels
+  // test it rather than pay for the choice.
+  const bool inBuffer = !kShort && !c.outside && (kSign > 0 ? r >= -1 : r <= w.minorExtent);
+  const RunStop stop = inBuffer ? RunPixels<O, kSign, kKind, kShort, true, true>(
+                                      w, c, centreOffset, runs, guard, hitLimit, r, k)
+                                : RunPixels<O, kSign, kKind, kShort, true>(w, c, centreOffset, runs,
+                                                                           guard, hitLimit, r, k);
   state = {r, k, true};
   return stop == RunStop::Ended || k + 1 <= end;
 }
