@@ -161,10 +161,10 @@ inline Pixel8 MixColours(Pixel8 inside, Pixel8 outside, uint8_t mix, const uint8
 
 // The merge once StoredKeeps(stored, alpha) has said no: a more opaque value replaces the pixel,
 // an equally opaque one only when strictly nearer the inside colour (nearness: mixed's distance
-// from it). mixed and inside are pixel words, mixed with alpha 0. A write replaces all four
-// bytes; colours are never blended.
+// from it). mixed and inside are pixel words, mixed with alpha 0; nearness and inside are read
+// only for the tie-break. A write replaces all four bytes; colours are never blended.
 inline void MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, uint32_t mixed,
-                        int32_t nearness, uint32_t inside) {
+                        const int32_t& nearness, const uint32_t& inside) {
   const uint32_t word = mixed | alpha;
   if (stored < alpha) {  // the tie-break reads nothing more
     std::memcpy(pixel, &word, sizeof word);
@@ -186,8 +186,9 @@ inline void MergePixel(Pixel8* pixel, uint8_t alpha, uint8_t mix, Pixel8 inside,
     return;
   }
   const Pixel8 mixed = MixColours(inside, outside, mix, table);
-  MergeUnkept(pixel, stored, alpha, PixelWord(mixed), DistanceToInside(mixed, inside),
-              PixelWord(inside));
+  const int32_t nearness = DistanceToInside(mixed, inside);
+  const uint32_t insideWord = PixelWord(inside);
+  MergeUnkept(pixel, stored, alpha, PixelWord(mixed), nearness, insideWord);
 }
 
 // The mixed colour of each mix index, for the ring's colours and the host's MultiplyTable, which
