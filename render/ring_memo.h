@@ -14,7 +14,7 @@
 // Direct-mapped: a miss or a collision asks the host and keeps the newer answer.
 struct RootMemo {
   static constexpr uint32_t kSlots = 1024;
-  uint64_t argument[kSlots];  // bits; -1.0 marks an empty slot, since no argument is negative
+  double argument[kSlots];  // -1 marks an empty slot, since no argument is negative
   double root[kSlots];
 };
 
@@ -26,21 +26,22 @@ struct RingMemo {
 // Forgets everything: for a ring drawn with these colours.
 inline void StartRingMemo(RingMemo& memo, Pixel8 inside, Pixel8 outside) {
   StartPalette(memo.palette, inside, outside);
-  constexpr uint64_t kEmpty = 0xbff0000000000000u;  // -1.0
-  for (uint64_t& slot : memo.roots.argument) {
-    slot = kEmpty;
+  for (double& slot : memo.roots.argument) {
+    slot = -1;
   }
 }
 
-// sqrt(x) as the host answers it. Only an argument >= 0 or a NaN (whose bits never match an
-// empty slot) is ever asked.
+// sqrt(x) as the host answers it. Only an argument >= 0 or a NaN is ever asked. Slots compare
+// arguments as doubles, which for these is comparing their bits: the one pair of distinct
+// doubles that compare equal, 0 and -0, cannot both be asked (a sum of squares is never -0),
+// and a NaN equals nothing, so the host is asked for it every time.
 inline double MemoSquareRoot(RootMemo& memo, MathFn sqrt, double x) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   // The low word holds the fraction's last bits, which differ between nearby arguments.
   const uint32_t slot = (static_cast<uint32_t>(bits) * 0x9e3779b1u) >> 22;  // kSlots is 2^10
-  if (memo.argument[slot] != bits) {
-    memo.argument[slot] = bits;
+  if (!(memo.argument[slot] == x)) {
+    memo.argument[slot] = x;
     memo.root[slot] = sqrt(x);
   }
   return memo.root[slot];
