@@ -191,6 +191,19 @@ template <class O, int kSign, SpanMode kMode>
                                                  s);
     return s.hit;
   }
+  // A span that lies beside the segment as far as it can reach needs no plan: its nearest and
+  // furthest e (as its pixels work them out; e moves monotonically with k) lie in that range.
+  // A middling band's spans are too short to pay for the test.
+  const double nearest = kSign > 0 ? centreOffset + 1 : centreOffset - 1;
+  const double furthest =
+      kSign > 0 ? centreOffset + bounds.lastInRange : centreOffset - bounds.lastInRange;
+  const bool wholeSpanBeside = kSign > 0 ? nearest >= runs->besideLo && furthest <= runs->besideHi
+                                         : nearest <= runs->besideHi && furthest >= runs->besideLo;
+  if (wholeSpanBeside) {
+    SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
+                                               s);
+    return s.hit;
+  }
   const SpanPlan plan = PlanSpan<kSign>(w.sure, *runs, centreOffset);
   for (int32_t run = 0;; ++run) {
     const double end = plan.end[run];
