@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ios>
 #include <vector>
 
 #include "render/ring_memo.h"
@@ -41,6 +42,24 @@ TEST(RootMemo, EveryAnswerIsTheHostsAnswer) {
   }
   for (const double x : arguments) {
     ASSERT_EQ(MemoSquareRoot(memo.roots, TaggedRoot, x), 3 * x + 1) << "argument " << x;
+  }
+}
+
+// A stand-in whose answer tells apart arguments a unit in the last place apart.
+double NegatedRoot(double x) {
+  return -x;
+}
+
+TEST(RootMemo, ArgumentsAUnitInTheLastPlaceApartAreToldApart) {
+  static RingMemo memo;
+  StartOnDirtyStack(memo);
+  // 5000 arguments just above 1, so many that they share slots; any comparison coarser than
+  // the whole double takes one for another.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 5000; ++i) {
+      const double x = 1 + (pass == 0 ? i : 4999 - i) * 0x1p-52;
+      ASSERT_EQ(MemoSquareRoot(memo.roots, NegatedRoot, x), -x) << std::hexfloat << x;
+    }
   }
 }
 
