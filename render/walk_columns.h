@@ -188,28 +188,24 @@ template <class O, int kSign, SpanMode kMode>
   }
   // A span whose pixels all lie in one sure range needs no lookup and no plan: its nearest and
   // furthest e (as its pixels work them out; e moves monotonically with k) lie in that range.
-  // Past an end, it must also keep clear of the beside range, which the lookup puts first.
   const double nearest = kSign > 0 ? centreOffset + 1 : centreOffset - 1;
   const double furthest =
       kSign > 0 ? centreOffset + bounds.lastInRange : centreOffset - bounds.lastInRange;
-  const double lowE = kSign > 0 ? nearest : furthest;
-  const double highE = kSign > 0 ? furthest : nearest;
-  if (lowE >= runs->besideLo && highE <= runs->besideHi) {
-    SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                               s);
-    return s.hit;
-  }
-  if (highE < runs->besideLo || lowE > runs->besideHi) {
-    if (lowE >= runs->pastALo && highE <= runs->pastAHi) {
+  switch (kSign > 0 ? KindOfAll(*runs, nearest, furthest) : KindOfAll(*runs, furthest, nearest)) {
+    case FootKind::Beside:
+      SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
+                                                 s);
+      return s.hit;
+    case FootKind::PastA:
       SpanRun<O, kSign, FootKind::PastA, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
                                                 s);
       return s.hit;
-    }
-    if (lowE >= runs->pastBLo && highE <= runs->pastBHi) {
+    case FootKind::PastB:
       SpanRun<O, kSign, FootKind::PastB, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
                                                 s);
       return s.hit;
-    }
+    default:
+      break;
   }
   if (kMode == SpanMode::LookedUp) {
     SpanRun<O, kSign, FootKind::ByColumn, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,

@@ -55,6 +55,24 @@ inline FootKind KindAt(const ColumnRuns& runs, double e) {
   return FootKind::Unsure;
 }
 
+// The one kind of every offset from lowE to highE where a single sure range holds them all, as
+// KindAt would give it for each; ByColumn where none does. Past an end they must also keep
+// clear of the beside range, which KindAt puts first.
+inline FootKind KindOfAll(const ColumnRuns& runs, double lowE, double highE) {
+  if (lowE >= runs.besideLo && highE <= runs.besideHi) {
+    return FootKind::Beside;
+  }
+  if (highE < runs.besideLo || lowE > runs.besideHi) {
+    if (lowE >= runs.pastALo && highE <= runs.pastAHi) {
+      return FootKind::PastA;
+    }
+    if (lowE >= runs.pastBLo && highE <= runs.pastBHi) {
+      return FootKind::PastB;
+    }
+  }
+  return FootKind::ByColumn;
+}
+
 // A span's pixels in k order as runs of one kind: run i holds the k up to end[i] (and above the
 // run before). The last run is unsure and ends nowhere.
 struct SpanPlan {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -207,6 +208,59 @@ TEST(SureRanges, EverySureOffsetIsSureByHalfTheMargin) {
   EXPECT_GT(tally.planned, 20000);
   EXPECT_GT(tally.sureOffsets, 50000);
   EXPECT_GT(tally.wholeColumns, 1000);
+}
+
+// A span walks as one kind only where every offset it can reach has that kind by KindAt. Column
+// ranges laid out by hand: below, beside and above, with gaps of unsure offsets between them,
+// as F moves toward A (before B below) or toward B (beyond A below); one whose beside range is
+// empty; and one whose past ranges touch the beside range's ends.
+TEST(SureRanges, ASpanIsOneKindOnlyWhereEachOfItsOffsetsIs) {
+  using walk_engine::ColumnRuns;
+  using walk_engine::FootKind;
+  constexpr double kL = 1048576.0;  // the proof's bound, where every past range ends
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  // {besideLo, besideHi, pastALo, pastAHi, pastBLo, pastBHi}
+  const ColumnRuns towardA{1.0, 5.0, 5.001, kL, -kL, 0.999};
+  const ColumnRuns towardB{1.0, 5.0, -kL, 0.999, 5.001, kL};
+  const ColumnRuns noBeside{3.0, 2.5, 3.5, kL, -kL, 2.0};
+  const ColumnRuns touching{1.0, 5.0, 5.0, kL, -kL, 1.0};
+  struct Case {
+    const ColumnRuns* runs;
+    double lowE, highE;
+    FootKind kind;
+    const char* what;
+  };
+  const Case cases[] = {
+      {&towardA, 2, 4, FootKind::Beside, "inside the beside range"},
+      {&towardA, 1, 5, FootKind::Beside, "the beside range end to end"},
+      {&towardA, 5.5, 9, FootKind::PastA, "above it, past A"},
+      {&towardA, -3, 0.5, FootKind::PastB, "below it, before B"},
+      {&towardB, 5.5, 9, FootKind::PastB, "above it, before B"},
+      {&towardB, -3, 0.5, FootKind::PastA, "below it, past A"},
+      {&towardA, 4, 5.0005, FootKind::ByColumn, "from beside into the gap above"},
+      {&towardA, 5.0002, 5.0008, FootKind::ByColumn, "within the gap above"},
+      {&towardA, 5.0005, 7, FootKind::ByColumn, "from the gap into past A"},
+      {&towardB, 0.5, 0.9995, FootKind::ByColumn, "from past A into the gap below"},
+      {&towardB, 5.0005, 7, FootKind::ByColumn, "from the gap into before B"},
+      {&towardA, 0.5, 2, FootKind::ByColumn, "from before B into beside"},
+      {&noBeside, 3.6, 5, FootKind::PastA, "past A, with no beside range"},
+      {&noBeside, -1, 1.5, FootKind::PastB, "before B, with no beside range"},
+      {&noBeside, 2.6, 2.8, FootKind::ByColumn, "between the past ranges, with no beside range"},
+      {&touching, 5, 7, FootKind::ByColumn, "past A from where beside ends"},
+      {&touching, 0, 1, FootKind::ByColumn, "before B up to where beside starts"},
+      {&touching, 5.5, 7, FootKind::PastA, "past A clear of beside"},
+      {&towardA, kNaN, 4, FootKind::ByColumn, "a NaN nearest offset"},
+      {&towardA, 2, kNaN, FootKind::ByColumn, "a NaN furthest offset"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(walk_engine::KindOfAll(*c.runs, c.lowE, c.highE), c.kind) << c.what;
+    if (c.kind != FootKind::ByColumn) {
+      // The table's answer is each offset's own.
+      for (const double e : {c.lowE, 0.5 * (c.lowE + c.highE), c.highE}) {
+        EXPECT_EQ(walk_engine::KindAt(*c.runs, e), c.kind) << c.what << " at e = " << e;
+      }
+    }
+  }
 }
 
 }  // namespace
