@@ -34,7 +34,8 @@
 namespace walk_engine {
 
 // A column's sure ranges of e, from lo to hi (an empty one has lo > hi): beside the segment,
-// beyond A and before B.
+// beyond A and before B. Beyond A and before B lie on either side of the beside range, so that
+// they overlap, if at all, only where it holds.
 struct ColumnRuns {
   double besideLo, besideHi;
   double pastALo, pastAHi;
@@ -57,7 +58,8 @@ inline FootKind KindAt(const ColumnRuns& runs, double e) {
 
 // The one kind of every offset from lowE to highE where a single sure range holds them all, as
 // KindAt would give it for each; ByColumn where none does. Past an end they must also keep
-// clear of the beside range, which KindAt puts first.
+// clear of the beside range, which KindAt puts first; clear of it, they lie in at most one of
+// the ranges past the ends.
 inline FootKind KindOfAll(const ColumnRuns& runs, double lowE, double highE) {
   if (lowE >= runs.besideLo && highE <= runs.besideHi) {
     return FootKind::Beside;

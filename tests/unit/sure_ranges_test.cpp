@@ -122,6 +122,12 @@ testing::AssertionResult KeepsItsPromises(const Segment& s, Tally& tally) {
       double lo, hi;
       const char* kind;
     };
+    // The ranges past the two ends overlap, if at all, only where the beside range holds.
+    const double bothLo = std::max(runs.pastALo, runs.pastBLo);
+    const double bothHi = std::min(runs.pastAHi, runs.pastBHi);
+    if (bothLo <= bothHi && !(bothLo >= runs.besideLo && bothHi <= runs.besideHi)) {
+      return testing::AssertionFailure() << Describe(s, m, n, bothLo, "past A and before B");
+    }
     const Range ranges[] = {{runs.besideLo, runs.besideHi, "beside"},
                             {runs.pastALo, runs.pastAHi, "past A"},
                             {runs.pastBLo, runs.pastBHi, "past B"}};
