@@ -112,7 +112,8 @@ inline __m128d SmallerLane(__m128d v) {
 // pass crossings and one surely fails from the earlier of its fail crossings on. Toward B, the
 // other way round.
 template <class O>
-void PlanColumn(const Walk& w, const SureSlopes& s, int32_t m, double n, ColumnRuns& runs) {
+[[gnu::always_inline]] inline void PlanColumn(const Walk& w, const SureSlopes& s, int32_t m,
+                                              double n, ColumnRuns& runs) {
   const double major = m;
   const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
   const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
@@ -165,7 +166,8 @@ bool WholeColumnBeside(const Walk& w, const SureSlopes& s, int32_t m, double n) 
 // Runs come in the order of growing e toward larger N (before B first where F moves toward A),
 // the other way round toward smaller N.
 template <int kSign>
-SpanPlan PlanSpan(const SureSlopes& s, const ColumnRuns& runs, double centreOffset) {
+[[gnu::always_inline]] inline SpanPlan PlanSpan(const SureSlopes& s, const ColumnRuns& runs,
+                                                double centreOffset) {
   const bool pastBFirst = (kSign > 0) == s.towardAWithE;
   const double ranges[3][2] = {
       {pastBFirst ? runs.pastBLo : runs.pastALo, pastBFirst ? runs.pastBHi : runs.pastAHi},
