@@ -170,11 +170,9 @@ template <class O, int kSign, SpanMode kMode>
   const int32_t guard = kSign > 0 ? w.g.increasingGuardRow : w.g.decreasingGuardRow;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, 0, hit};
-  if (kMode == SpanMode::Short) {
+  if (kMode == SpanMode::Short) {  // a thin band's columns are never planned
     if (beside) {
       SpanRun<O, kSign, FootKind::Beside, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
-    } else if (runs != nullptr) {
-      SpanRun<O, kSign, FootKind::ByColumn, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
     } else {
       SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
     }
