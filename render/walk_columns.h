@@ -88,10 +88,13 @@ enum class RunStop { Ended, AtLimit, Hit };
 // rather than work them out first. kHit: whether the column is hit already; before it is, the
 // first visible pixel stops the pixels, so that the rest go on under the hit column's bounds.
 // kInBuffer: every pixel lies in the buffer, so that none tests it.
+// tail: the kind of the span's last pixel where every pixel of this kind up to it lies past the
+// same end (PastA or PastB); Unsure where that is not known.
 template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBuffer = false>
 [[gnu::always_inline]] inline RunStop RunPixels(const Walk& w, const Column& c, double centreOffset,
-                                                const ColumnRuns* runs, int32_t guard, double limit,
-                                                int32_t& r, double& k) {
+                                                const ColumnRuns* runs, FootKind tail,
+                                                int32_t guard, double limit, int32_t& r,
+                                                double& k) {
   for (;;) {
     if (kShort) {
       if (r ==
@@ -117,7 +120,8 @@ template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBu
       if (!kHit) {
         return RunStop::Hit;
       }
-    } else if (kSign > 0 ? r >= guard : r <= guard) {
+    } else if ((kSign > 0 ? r >= guard : r <= guard) ||
+               RestPastEndUnseen<O, kSign>(w, c, r, kind, tail)) {
       return RunStop::Ended;
     }
   }
@@ -125,11 +129,13 @@ template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBu
 
 // The span's next pixels while k stays at most end, within the span's bounds: the int32 range,
 // the far bound (no pixel is nearer an endpoint than the segment's line) and, once the column is
-// hit, the buffer. Returns whether the span ended.
+// hit, the buffer. lastKind: for kKind ByColumn, the kind of the span's furthest offset. Returns
+// whether the span ended.
 template <class O, int kSign, FootKind kKind, bool kShort>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
                                            const ColumnRuns* runs, int32_t guard, SpanBounds bounds,
-                                           double end, SpanState& state) {
+                                           double end, SpanState& state,
+                                           FootKind lastKind = FootKind::Unsure) {
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
   double k = state.k;
@@ -139,9 +145,13 @@ template <class O, int kSign, FootKind kKind, bool kShort>
     unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
     hitLimit = unhitLimit < bounds.lastInBuffer ? unhitLimit : bounds.lastInBuffer;
   }
+  // A run of one kind that reaches the span's bound holds the span's last pixel.
+  const FootKind tail = kKind == FootKind::ByColumn              ? lastKind
+                        : !kShort && !(end < bounds.lastInRange) ? kKind
+                                                                 : FootKind::Unsure;
   if (!state.hit) {
-    const RunStop stop = RunPixels<O, kSign, kKind, kShort, false>(w, c, centreOffset, runs, guard,
-                                                                   unhitLimit, r, k);
+    const RunStop stop = RunPixels<O, kSign, kKind, kShort, false>(w, c, centreOffset, runs, tail,
+                                                                   guard, unhitLimit, r, k);
     if (stop != RunStop::Hit) {
       state = {r, k, false};
       return stop == RunStop::Ended || k + 1 <= end;  // at a bound, not the run's end: ended
@@ -152,9 +162,9 @@ template <class O, int kSign, FootKind kKind, bool kShort>
   // test it rather than pay for the choice.
   const bool inBuffer = !kShort && !c.outside && (kSign > 0 ? r >= -1 : r <= w.minorExtent);
   const RunStop stop = inBuffer ? RunPixels<O, kSign, kKind, kShort, true, true>(
-                                      w, c, centreOffset, runs, guard, hitLimit, r, k)
-                                : RunPixels<O, kSign, kKind, kShort, true>(w, c, centreOffset, runs,
-                                                                           guard, hitLimit, r, k);
+                                      w, c, centreOffset, runs, tail, guard, hitLimit, r, k)
+                                : RunPixels<O, kSign, kKind, kShort, true>(
+                                      w, c, centreOffset, runs, tail, guard, hitLimit, r, k);
   state = {r, k, true};
   return stop == RunStop::Ended || k + 1 <= end;
 }
@@ -207,7 +217,7 @@ template <class O, int kSign, SpanMode kMode>
   }
   if (kMode == SpanMode::LookedUp) {
     SpanRun<O, kSign, FootKind::ByColumn, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                                 s);
+                                                 s, KindAt(*runs, furthest));
     return s.hit;
   }
   const SpanPlan plan = PlanSpan<kSign>(w.sure, *runs, centreOffset);

@@ -22,6 +22,27 @@ template <class O, int kSign>
   return (hit && restOutside) || d >= w.farBound;
 }
 
+// Whether a span's rest, from the invisible pixel at minor r on, can change nothing because it
+// lies past one end and is settled invisible there: the pixel is of kind PastA or PastB, the
+// span's last pixel is of the same kind (tail) so that every pixel between is too (a range past
+// an end is one interval, which the beside range never splits), r is at or beyond that end's N
+// in the span's direction, and its end square already settles it invisible. From there on the
+// end square only grows, rounding being monotonic, so every later pixel settles invisible too.
+template <class O, int kSign>
+[[gnu::always_inline]] inline bool RestPastEndUnseen(const Walk& w, const Column& c, int32_t r,
+                                                     FootKind kind, FootKind tail) {
+  if (kind != tail || (kind != FootKind::PastA && kind != FootKind::PastB)) {
+    return false;
+  }
+  const bool toA = kind == FootKind::PastA;
+  // r - Q.N as the end square forms it, whose sign is exact.
+  const double along =
+      static_cast<double>(r) - (O::kMajorIsX ? (toA ? w.g.ay : w.g.by) : (toA ? w.g.ax : w.g.bx));
+  const bool away = kSign > 0 ? along >= 0 : along <= 0;
+  return away && (toA ? ColumnSquare<O, true>(w, c, r) : ColumnSquare<O, false>(w, c, r)) >=
+                     w.invisibleSquare;
+}
+
 // What an end pixel's squared distance tells without its square root.
 enum class EndSettled { No, Visible, Invisible };
 

@@ -32,20 +32,6 @@ namespace walk_engine {
   return true;
 }
 
-// |PQ| squared for the pixel at minor r of column c, Q being A or B: the same dx x dx + dy x dy
-// as EndSquare, with the column's fixed part worked out once.
-template <class O, bool kToA>
-[[gnu::always_inline]] inline double ColumnSquare(const Walk& w, const Column& c, int32_t r) {
-  const double rd = r;
-  const double fixed = kToA ? c.squareA : c.squareB;
-  if (O::kMajorIsX) {
-    const double dy = rd - (kToA ? w.g.ay : w.g.by);
-    return fixed + dy * dy;
-  }
-  const double dx = (rd - (kToA ? w.g.ax : w.g.bx)) * w.aspect;
-  return dx * dx + fixed;
-}
-
 // The host's square root of an end square, through the ring's memo where the ring is thin enough
 // for the memo to hold what the mirrored segments ask again.
 [[gnu::always_inline]] inline double EndRoot(const Walk& w, double square) {
