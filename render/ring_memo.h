@@ -26,6 +26,8 @@ struct RingMemo {
 // Forgets everything: for a ring drawn with these colours.
 inline void StartRingMemo(RingMemo& memo, Pixel8 inside, Pixel8 outside) {
   StartPalette(memo.palette, inside, outside);
+  // Every ring starts with this: a few stores a pass, not one.
+#pragma GCC unroll 8
   for (double& slot : memo.roots.argument) {
     slot = -1;
   }

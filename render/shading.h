@@ -212,17 +212,67 @@ inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside) {
   palette.insideWord = PixelWord(inside);
 }
 
+namespace shading_detail {
+// The sixteen bytes of v in reverse order.
+inline __m128i ReverseBytes(__m128i v) {
+  v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// One channel of mixes m to m + 15: MixChannel's two reads, row i at 255 - m and row o at m,
+// are row i read backward and row o read forward, added byte by byte.
+inline __m128i MixedChannels(const uint8_t* table, uint8_t i, uint8_t o, int32_t m) {
+  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i * 256 + 240 - m));
+  const __m128i out = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + o * 256 + m));
+  return _mm_add_epi8(ReverseBytes(in), out);
+}
+
+// |a - b| byte by byte.
+inline __m128i ByteDistance(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+}
+}  // namespace shading_detail
+
 // The palette mixed from this table: a walk handed a table at another address than the last
-// one mixes every index again.
+// one mixes every index again, sixteen at a time, as MixColours and DistanceToInside would one
+// by one.
 inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table) {
-  if (!palette.mixed || palette.table != table) {
-    palette.mixed = true;
-    palette.table = table;
-    for (int32_t mix = 0; mix < 256; ++mix) {
-      const Pixel8 mixed =
-          MixColours(palette.inside, palette.outside, static_cast<uint8_t>(mix), table);
-      palette.colour[mix] = PixelWord(mixed);
-      palette.nearness[mix] = DistanceToInside(mixed, palette.inside);
+  using namespace shading_detail;
+  if (palette.mixed && palette.table == table) {
+    return palette;
+  }
+  palette.mixed = true;
+  palette.table = table;
+  const Pixel8 in = palette.inside;
+  const Pixel8 out = palette.outside;
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t m = 0; m < 256; m += 16) {
+    const __m128i red = MixedChannels(table, in.red, out.red, m);
+    const __m128i green = MixedChannels(table, in.green, out.green, m);
+    const __m128i blue = MixedChannels(table, in.blue, out.blue, m);
+    // Pixel words, alpha 0 in the low byte, then red, green and blue.
+    const __m128i zeroRed[2] = {_mm_unpacklo_epi8(zero, red), _mm_unpackhi_epi8(zero, red)};
+    const __m128i greenBlue[2] = {_mm_unpacklo_epi8(green, blue), _mm_unpackhi_epi8(green, blue)};
+    // Each colour's distance from the inside colour, summed in 16 bits (at most 3 x 255).
+    const __m128i redFar = ByteDistance(red, _mm_set1_epi8(static_cast<char>(in.red)));
+    const __m128i greenFar = ByteDistance(green, _mm_set1_epi8(static_cast<char>(in.green)));
+    const __m128i blueFar = ByteDistance(blue, _mm_set1_epi8(static_cast<char>(in.blue)));
+    const __m128i far[2] = {_mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(redFar, zero),
+                                                        _mm_unpacklo_epi8(greenFar, zero)),
+                                          _mm_unpacklo_epi8(blueFar, zero)),
+                            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(redFar, zero),
+                                                        _mm_unpackhi_epi8(greenFar, zero)),
+                                          _mm_unpackhi_epi8(blueFar, zero))};
+    for (int32_t half = 0; half < 2; ++half) {
+      const int32_t first = m + 8 * half;
+      __m128i* colour = reinterpret_cast<__m128i*>(palette.colour + first);
+      __m128i* nearness = reinterpret_cast<__m128i*>(palette.nearness + first);
+      _mm_storeu_si128(colour, _mm_unpacklo_epi16(zeroRed[half], greenBlue[half]));
+      _mm_storeu_si128(colour + 1, _mm_unpackhi_epi16(zeroRed[half], greenBlue[half]));
+      _mm_storeu_si128(nearness, _mm_unpacklo_epi16(far[half], zero));
+      _mm_storeu_si128(nearness + 1, _mm_unpackhi_epi16(far[half], zero));
     }
   }
   return palette;

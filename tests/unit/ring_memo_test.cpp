@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ios>
 #include <vector>
@@ -106,6 +107,35 @@ TEST(MixPalette, ATableAtAnotherAddressIsMixedAgain) {
     const MixPalette& mixed = TablePalette(palette, step.table);
     EXPECT_EQ(RedOf(mixed.colour[0]), step.red0);
     EXPECT_EQ(RedOf(mixed.colour[255]), step.red255);
+  }
+}
+
+// Every index of a table with unrelated rows, whose sums wrap past a byte: each channel is row
+// i at 255 - m plus row o at m, modulo 256, and the nearness the summed distance from the inside
+// colour, worked here one index at a time.
+TEST(MixPalette, EveryIndexMixesItsOwnTwoTableEntries) {
+  std::vector<uint8_t> table(65536);
+  uint32_t state = 12345;
+  for (uint8_t& entry : table) {
+    state = state * 1103515245u + 12345u;
+    entry = static_cast<uint8_t>(state >> 23);
+  }
+  const Pixel8 inside{0, 200, 3, 77};
+  const Pixel8 outside{0, 9, 250, 128};
+  static MixPalette palette;
+  StartPalette(palette, inside, outside);
+  const MixPalette& mixed = TablePalette(palette, table.data());
+  const auto channel = [&](uint8_t i, uint8_t o, int m) {
+    return (table[i * 256 + 255 - m] + table[o * 256 + m]) % 256;
+  };
+  for (int m = 0; m < 256; ++m) {
+    const int red = channel(inside.red, outside.red, m);
+    const int green = channel(inside.green, outside.green, m);
+    const int blue = channel(inside.blue, outside.blue, m);
+    EXPECT_EQ(mixed.colour[m], static_cast<uint32_t>(red << 8 | green << 16 | blue << 24))
+        << "mix " << m;
+    EXPECT_EQ(mixed.nearness[m], std::abs(red - 200) + std::abs(green - 3) + std::abs(blue - 77))
+        << "mix " << m;
   }
 }
 
