@@ -261,19 +261,17 @@ template <class O, SpanMode kMode>
   const int32_t ni = ColumnCentre(n);
   const double centreOffset = ni - n;
   // A thin band's column lies beside the segment as a whole, but near its ends.
-  const bool beside = kMode == SpanMode::Short && w.sure.usable && w.sure.wholeColumns &&
-                      ColumnPlannable(m, n) && WholeColumnBeside<O>(w, w.sure, m, n);
+  const bool beside = kMode == SpanMode::Short && WholeColumnBeside<O>(w, w.sure, m, n);
   ColumnRuns runs;
-  const bool planned = kPlans && w.sure.usable && ColumnPlannable(m, n);
   FootKind centre = beside ? FootKind::Beside : FootKind::Unsure;
-  if (planned) {
+  if (kPlans) {  // the walk plans only where its sure slopes are usable
     PlanColumn<O>(w, w.sure, m, n, runs);
     centre = KindAt(runs, centreOffset);
   }
   bool hit = centreOffset > 0 ? PixelOfKind<O, +1>(w, c, ni, centreOffset, centre)
                               : PixelOfKind<O, -1>(w, c, ni, centreOffset, centre);
-  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, beside, hit);
-  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, planned ? &runs : nullptr, beside, hit);
+  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, kPlans ? &runs : nullptr, beside, hit);
+  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, kPlans ? &runs : nullptr, beside, hit);
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.

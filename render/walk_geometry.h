@@ -106,6 +106,7 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
 }
 
 constexpr double kSureLimit = 1048576.0;  // 2^20
+constexpr double kSureReach = 4096.0;     // 2^12: how far along M a band may reach
 constexpr double kSureMargin = 1e-6;
 
 // How a span pixel's distance is found, by what its sure ranges say (walk_sure_ranges.h).
@@ -141,8 +142,9 @@ struct SureSlopes {
   // Per pair, what a difference at e = 0 must reach for every pixel a column visits (|e| below
   // its span's far bound, where d = |e| x q passes it) to pass surely: the tolerance, the margin
   // and the furthest such e times the step.
+  // Not a number where the furthest e lies beyond the proof's bound: no column is beside as a
+  // whole.
   __m128d wholeColumnB, wholeColumnA;
-  bool wholeColumns;  // the furthest e lies within the proof's bound
 };
 
 template <class O>
@@ -159,8 +161,12 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   const double steps[4] = {ex * fxStep, fyStep, -ex * fxStep, -fyStep};
   SureSlopes s;
   s.towardA = _mm_set_pd(1.0, ex);
+  // A pass goes on only while its columns are hit, and a visible pixel lies within the far bound
+  // of the segment: along M, farBound / aspect pixels at most when M is x, farBound when it is y.
+  const double acrossM = O::kMajorIsX ? farBound * invAspect : farBound;
   s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && std::fabs(g.ax) <= kLimit &&
-             std::fabs(g.ay) <= kLimit && std::fabs(g.bx) <= kLimit && std::fabs(g.by) <= kLimit;
+             std::fabs(g.ay) <= kLimit && std::fabs(g.bx) <= kLimit && std::fabs(g.by) <= kLimit &&
+             acrossM <= kSureReach;
   double inverse[4];
   for (int32_t lane = 0; lane < 4; ++lane) {
     // A step of at least 2^-30 keeps every crossing within 2^52.
@@ -182,7 +188,10 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
       _mm_set_pd(pass + furthest * std::fabs(steps[1]), pass + furthest * std::fabs(steps[0]));
   s.wholeColumnA =
       _mm_set_pd(pass + furthest * std::fabs(steps[3]), pass + furthest * std::fabs(steps[2]));
-  s.wholeColumns = furthest <= kLimit;
+  if (!s.usable || !(furthest <= kLimit)) {
+    s.wholeColumnB = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+    s.wholeColumnA = s.wholeColumnB;
+  }
   return s;
 }
 

@@ -10,12 +10,14 @@
 // each column the e where each difference crosses the tolerance -1e-9 shifted by a margin of
 // 1e-6 to either side: on one side the test surely passes, on the other it surely fails.
 //
-// Why the margin holds. Sure ranges are used only where A, B, the column and its segment point
-// lie within 2^20, the pixel aspect within 1/4 to 4 and ux, uy at most 1, and they are cut to
-// |e| <= 2^20. Then every offset per unit of e is at most 4 and every step at most 5, so every
-// value formed, in the rules' per-pixel arithmetic or in the affine model, is below 2^24 in
-// magnitude and each rounding errs by at most 2^24 x 2^-53 = 2^-29 < 2e-9. Against exact
-// arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, n, the row), the per-pixel
+// Why the margin holds. Sure ranges are used only where A and B lie within 2^20, the band
+// reaches at most 2^12 pixels along M, the pixel aspect lies within 1/4 to 4 and ux, uy are at
+// most 1, and they are cut to |e| <= 2^20. A pass goes on only while its columns are hit, so
+// every column a walk visits, and its segment point (N moves by at most one a column), lies
+// within 2^20 + 2^12 + 2 < 2^21. Then every offset per unit of e is at most 4 and every step at
+// most 5, so every value formed, in the rules' per-pixel arithmetic or in the affine model, is
+// below 2^24 in magnitude and each rounding errs by at most 2^24 x 2^-53 = 2^-29 < 2e-9. Against
+// exact arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, n, the row), the per-pixel
 // difference takes at most 6 roundings (e, d, ox or oy, F, the difference) and the model at
 // most 12 (t0, the step and its inverse, the crossing), so the two differ from the exact
 // difference by less than 18 x 2e-9 < 4e-8 together, far inside the margin: where the model
@@ -89,12 +91,6 @@ constexpr FootKind kPastAFirst[7] = {FootKind::Unsure, FootKind::PastA,  FootKin
                                      FootKind::Beside, FootKind::Unsure, FootKind::PastB,
                                      FootKind::Unsure};
 
-// Whether column m, whose segment point lies at N = n, is within the proof's bounds.
-inline bool ColumnPlannable(int32_t m, double n) {
-  constexpr uint32_t kLimit = 1u << 20;  // kSureLimit
-  return std::fabs(n) <= kSureLimit && static_cast<uint32_t>(m) + kLimit <= 2 * kLimit;
-}
-
 // The larger and the smaller lane of a pair, in lane 0.
 inline __m128d LargerLane(__m128d v) {
   return _mm_max_sd(v, _mm_unpackhi_pd(v, v));
@@ -149,7 +145,8 @@ template <class O>
 }
 
 // Whether every pixel a column visits surely lies beside the segment: column m, whose segment
-// point S lies at N = n, with each difference at S far enough inside (wholeColumn).
+// point S lies at N = n, with each difference at S far enough inside (wholeColumn, which is not
+// a number where the walk's sure slopes are not usable).
 template <class O>
 bool WholeColumnBeside(const Walk& w, const SureSlopes& s, int32_t m, double n) {
   const double major = m;

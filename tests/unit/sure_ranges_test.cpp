@@ -112,9 +112,6 @@ testing::AssertionResult KeepsItsPromises(const Segment& s, Tally& tally) {
   const int32_t last = static_cast<int32_t>(std::ceil(std::max(aM, bM))) + 4;
   for (int32_t m = first; m <= last; ++m) {
     const double n = aN + (m - aM) * slope;
-    if (!ColumnPlannable(m, n)) {
-      continue;
-    }
     ++tally.planned;
     ColumnRuns runs;
     PlanColumn<O>(w, sure, m, n, runs);
@@ -152,7 +149,7 @@ testing::AssertionResult KeepsItsPromises(const Segment& s, Tally& tally) {
         }
       }
     }
-    if (sure.wholeColumns && WholeColumnBeside<O>(w, sure, m, n)) {
+    if (WholeColumnBeside<O>(w, sure, m, n)) {
       ++tally.wholeColumns;
       for (const double e : {-reach, reach, -0.5, 0.5}) {
         const Differences diff = DifferencesAt<O>(w.g, s, m, n, e);
