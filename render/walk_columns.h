@@ -17,8 +17,9 @@ namespace walk_engine {
 // The outer radius below which a walk asks the host's square root through the ring's memo.
 constexpr double kMemoRootsBelow = 40;
 
-// How a band walk's spans go, by how long they are. A thin band's short spans test their bounds
-// pixel by pixel; longer ones work their bounds out first; from a middling band on, each column
+// How a band walk's spans go, by how long they are. A thin band's short spans test their far
+// bound pixel by pixel, near the origin; longer ones, and any far from it, work their bounds out
+// first; from a middling band on, each column
 // works out its sure ranges and its pixels look their kinds up, and a thick band's spans walk
 // them as runs. The outer radii between the modes are where each begins to pay.
 enum class SpanMode { Short, Bounded, LookedUp, Runs };
@@ -27,9 +28,10 @@ constexpr double kLookedUpFrom = 3;
 constexpr double kRunsFrom = 12;
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
-// the clip leaves.
+// the clip leaves, and in every column of a walk near the origin (kNearOrigin).
+template <bool kNearOrigin = false>
 inline int32_t ColumnCentre(double n) {
-  return std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
+  return kNearOrigin || std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
 }
 
 // The band pixel at minor r of column c, offset e from the segment along N (kSide: the sign of
@@ -66,15 +68,19 @@ struct SpanBounds {
   double lastInBuffer;
 };
 
-template <int kSign>
+// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
+template <int kSign, bool kNearOrigin>
 SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
   const double row = ni;
   // |e| = kSign x centreOffset + k reaches furthest (>= farBound / q) by this k.
   const double far = w.furthest - kSign * centreOffset + 1;
-  const double inRange = kSign > 0 ? static_cast<double>(std::numeric_limits<int32_t>::max()) - row
-                                   : row - static_cast<double>(std::numeric_limits<int32_t>::min());
   const double inBuffer = kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
                                     : row - static_cast<double>(c.decreasingOut);
+  if (kNearOrigin) {
+    return {far, inBuffer};
+  }
+  const double inRange = kSign > 0 ? static_cast<double>(std::numeric_limits<int32_t>::max()) - row
+                                   : row - static_cast<double>(std::numeric_limits<int32_t>::min());
   return {inRange < far ? inRange : far, inBuffer};
 }
 
@@ -84,8 +90,9 @@ enum class RunStop { Ended, AtLimit, Hit };
 
 // The span's next pixels, all of one kind (or each its own, kKind ByColumn), while k stays at
 // most limit. Each span pixel goes on while it is visible or the span has not passed its guard.
-// A short span (kShort: a thin band's, with one unbounded run) tests its bounds pixel by pixel
-// rather than work them out first. kHit: whether the column is hit already; before it is, the
+// A short span (kShort: a thin band's, with one unbounded run, in a walk near the origin, whose
+// rows never near the int32 limits) tests its far bound pixel by pixel rather than work it out
+// first. kHit: whether the column is hit already; before it is, the
 // first visible pixel stops the pixels, so that the rest go on under the hit column's bounds.
 // kInBuffer: every pixel lies in the buffer, so that none tests it.
 // tail: the kind of the span's last pixel where every pixel of this kind up to it lies past the
@@ -96,12 +103,7 @@ template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBu
                                                 int32_t guard, double limit, int32_t& r,
                                                 double& k) {
   for (;;) {
-    if (kShort) {
-      if (r ==
-          (kSign > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min())) {
-        return RunStop::Ended;
-      }
-    } else if (!(k + 1 <= limit)) {
+    if (!kShort && !(k + 1 <= limit)) {
       return RunStop::AtLimit;
     }
     r += kSign;
@@ -188,7 +190,7 @@ template <class O, int kSign, SpanMode kMode>
     }
     return s.hit;
   }
-  const SpanBounds bounds = BoundsOf<kSign>(w, c, ni, centreOffset);
+  const SpanBounds bounds = BoundsOf<kSign, kMode != SpanMode::Bounded>(w, c, ni, centreOffset);
   if (runs == nullptr) {
     SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
                                                s);
@@ -258,7 +260,7 @@ template <class O, SpanMode kMode>
   // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
   constexpr bool kPlans = kMode == SpanMode::LookedUp || kMode == SpanMode::Runs;
   const Column c = ColumnAt<O, kPlans>(w, m);
-  const int32_t ni = ColumnCentre(n);
+  const int32_t ni = ColumnCentre<kMode != SpanMode::Bounded>(n);
   const double centreOffset = ni - n;
   // A thin band's column lies beside the segment as a whole, but near its ends.
   const bool beside = kMode == SpanMode::Short && WholeColumnBeside<O>(w, w.sure, m, n);
@@ -412,7 +414,8 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;
   if (profile.quality == 1) {
-    if (outer < kBoundedFrom) {
+    // Only the bounded spans test the int32 limits, which a walk near the origin never nears.
+    if (outer < kBoundedFrom && w.g.nearOrigin) {
       return BandWalk<O, SpanMode::Short>(w, c0, n0);
     }
     if (outer < kLookedUpFrom || !w.sure.usable) {

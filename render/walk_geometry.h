@@ -15,6 +15,9 @@
 
 namespace walk_engine {
 
+constexpr double kSureLimit = 1048576.0;  // 2^20
+constexpr double kSureReach = 4096.0;     // 2^12: how far from its segment a band may reach
+
 // Lengths are aspect-corrected (x differences times aspect). M is the major axis, N the minor.
 struct WalkGeometry {
   double ax, ay, bx, by;   // A and B, pixel coordinates
@@ -30,6 +33,12 @@ struct WalkGeometry {
   int32_t increasingGuardRow;
   int32_t decreasingGuardRow;
   double draftEnd;  // B's M, which draft columns may pass by half a pixel
+  // A and B lie within 2^20 of the origin and the band reaches at most 2^12 pixels (kSureReach)
+  // from the segment, by its guards and by its far bound along either axis. A span goes on only
+  // while its pixels are visible or short of its guard, and a pass only while its columns are
+  // hit, so every row and column the walk visits, and each column's segment point (N moves by at
+  // most one a column), lies within 2^20 + 2^12 + 2 < 2^21: far from the int32 limits.
+  bool nearOrigin;
 };
 
 // The least row r with r >= x, and the greatest with r <= x, for a finite x; beyond the int32
@@ -102,11 +111,14 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
   g.increasingGuardRow = CeilingRow(g.increasingGuard);
   g.decreasingGuardRow = FloorRow(g.decreasingGuard);
   g.draftEnd = bM;
+  constexpr double kLimit = kSureLimit;
+  const double across = profile.farBound * (aspect < 1 ? profile.invAspect : 1);
+  g.nearOrigin = std::fabs(s.ax) <= kLimit && std::fabs(s.ay) <= kLimit &&
+                 std::fabs(s.bx) <= kLimit && std::fabs(s.by) <= kLimit &&
+                 profile.thickness <= kSureReach && across <= kSureReach;
   return g;
 }
 
-constexpr double kSureLimit = 1048576.0;  // 2^20
-constexpr double kSureReach = 4096.0;     // 2^12: how far along M a band may reach
 constexpr double kSureMargin = 1e-6;
 
 // How a span pixel's distance is found, by what its sure ranges say (walk_sure_ranges.h).
@@ -161,12 +173,7 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   const double steps[4] = {ex * fxStep, fyStep, -ex * fxStep, -fyStep};
   SureSlopes s;
   s.towardA = _mm_set_pd(1.0, ex);
-  // A pass goes on only while its columns are hit, and a visible pixel lies within the far bound
-  // of the segment: along M, farBound / aspect pixels at most when M is x, farBound when it is y.
-  const double acrossM = O::kMajorIsX ? farBound * invAspect : farBound;
-  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && std::fabs(g.ax) <= kLimit &&
-             std::fabs(g.ay) <= kLimit && std::fabs(g.bx) <= kLimit && std::fabs(g.by) <= kLimit &&
-             acrossM <= kSureReach;
+  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && g.nearOrigin;
   double inverse[4];
   for (int32_t lane = 0; lane < 4; ++lane) {
     // A step of at least 2^-30 keeps every crossing within 2^52.
