@@ -581,6 +581,22 @@ TEST(WalkSegment, BandGoesOnAcrossPixelsOutsideTheBuffer) {
   }
 }
 
+// A thin band whose rows run into the int32 limit ends its spans there: the same columns as
+// the band near the origin (pass 1: A's column 2, then 1, 1 from A, unhit; pass 2: 3 to 10,
+// within 0.7 of B at 9.3, then 11, unhit), and nothing written outside the buffer.
+TEST(WalkSegment, AThinBandAtTheRowLimitEndsThere) {
+  const Stroke stroke{1, 0.8, 0.5};
+  for (const double y : {5.7, 2147483646.7}) {
+    SCOPED_TRACE("y " + std::to_string(y));
+    WalkHost host;
+    Canvas canvas(12, 10);
+    ASSERT_EQ(Draw(host, canvas, {XMajorRight, 2, y, 9.3, y}, stroke), 0);
+    EXPECT_EQ(counters.abortCalls, 11);
+    EXPECT_TRUE(canvas.GuardUntouched());
+    EXPECT_EQ(canvas.Empty(), y > 10);
+  }
+}
+
 TEST(WalkSegment, BottomUpRowsGiveTheSameImage) {
   for (int32_t quality : {1, 0}) {
     SCOPED_TRACE("quality " + std::to_string(quality));
