@@ -257,6 +257,9 @@ template <class O, int kSign, SpanMode kMode>
 // N, as kMode says. Returns whether any visited pixel was visible.
 template <class O, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandColumn(const Walk& w, int32_t m, double n) {
+  if (m < w.g.firstInReach || m > w.g.lastInReach) {
+    return false;  // no pixel of the column is visible
+  }
   // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
   constexpr bool kPlans = kMode == SpanMode::LookedUp || kMode == SpanMode::Runs;
   const Column c = ColumnAt<O, kPlans>(w, m);

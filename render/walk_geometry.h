@@ -39,6 +39,10 @@ struct WalkGeometry {
   // hit, so every row and column the walk visits, and each column's segment point (N moves by at
   // most one a column), lies within 2^20 + 2^12 + 2 < 2^21: far from the int32 limits.
   bool nearOrigin;
+  // Near the origin, the columns before firstInReach and after lastInReach lie farther from the
+  // segment along M alone than the far bound, a millionth to spare: every pixel of theirs lies
+  // farther than that from the segment, and is invisible. Elsewhere every column is in reach.
+  int32_t firstInReach, lastInReach;
 };
 
 // The least row r with r >= x, and the greatest with r <= x, for a finite x; beyond the int32
@@ -116,6 +120,14 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
   g.nearOrigin = std::fabs(s.ax) <= kLimit && std::fabs(s.ay) <= kLimit &&
                  std::fabs(s.bx) <= kLimit && std::fabs(s.by) <= kLimit &&
                  profile.thickness <= kSureReach && across <= kSureReach;
+  g.firstInReach = std::numeric_limits<int32_t>::min();
+  g.lastInReach = std::numeric_limits<int32_t>::max();
+  if (g.nearOrigin) {
+    const double alongM = profile.farBound / (O::kMajorIsX ? aspect : 1);
+    const double spare = 1e-6 * (1 + alongM);
+    g.firstInReach = FloorRow((aM < bM ? aM : bM) - alongM - spare) + 1;
+    g.lastInReach = CeilingRow((aM < bM ? bM : aM) + alongM + spare) - 1;
+  }
   return g;
 }
 
