@@ -60,9 +60,9 @@ struct SpanState {
 };
 
 // What bounds a span's k, whatever its runs: the last k before r would pass the int32 limit or
-// the perpendicular distance reach the far bound (a pixel later still, to be sure of it: from
-// there on no pixel is visible), and the last k whose row lies in the buffer (from there on,
-// once the column is hit, the rest can change nothing).
+// the perpendicular distance surely reach the far bound (from there on no pixel is visible), and
+// the last k whose row lies in the buffer (from there on, once the column is hit, the rest can
+// change nothing).
 struct SpanBounds {
   double lastInRange;
   double lastInBuffer;
@@ -72,8 +72,11 @@ struct SpanBounds {
 template <int kSign, bool kNearOrigin>
 SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
   const double row = ni;
-  // |e| = kSign x centreOffset + k reaches furthest (>= farBound / q) by this k.
-  const double far = w.furthest - kSign * centreOffset + 1;
+  // Past this k, |e| = kSign x centreOffset + k, as a pixel works it out, is beyond furthest
+  // (where d >= farBound surely), but for roundings of less than |e| x 2^-51. Those move d by
+  // less than farBound x 2^-50, far inside farBound's margin over the outer radius: no pixel
+  // past this k is visible.
+  const double far = w.furthest - kSign * centreOffset + 1e-6;
   const double inBuffer = kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
                                     : row - static_cast<double>(c.decreasingOut);
   if (kNearOrigin) {
