@@ -17,11 +17,11 @@ namespace walk_engine {
 // The outer radius below which a walk asks the host's square root through the ring's memo.
 constexpr double kMemoRootsBelow = 40;
 
-// How a band walk's spans go, by how long they are. A thin band's short spans test their far
-// bound pixel by pixel, near the origin; longer ones, and any far from it, work their bounds out
-// first; from a middling band on, each column
-// works out its sure ranges and its pixels look their kinds up, and a thick band's spans walk
-// them as runs. The outer radii between the modes are where each begins to pay.
+// How a band walk's spans go, by how long they are. A thin band's short spans, near the origin,
+// test the buffer pixel by pixel; longer ones, and any far from it, work their bounds out first;
+// from a middling band on, each column works out its sure ranges and its pixels look their kinds
+// up, and a thick band's spans walk them as runs. The outer radii between the modes are where each
+// begins to pay.
 enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
@@ -69,14 +69,19 @@ struct SpanBounds {
 };
 
 // kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
+// The last k of a span that may be visible. Past it, |e| = kSign x centreOffset + k, as a pixel
+// works it out, is beyond furthest (where d >= farBound surely), but for roundings of less than
+// |e| x 2^-51. Those move d by less than farBound x 2^-50, far inside farBound's margin over the
+// outer radius: no pixel past this k is visible.
+template <int kSign>
+double LastNearK(const Walk& w, double centreOffset) {
+  return w.furthest - kSign * centreOffset + 1e-6;
+}
+
 template <int kSign, bool kNearOrigin>
 SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
   const double row = ni;
-  // Past this k, |e| = kSign x centreOffset + k, as a pixel works it out, is beyond furthest
-  // (where d >= farBound surely), but for roundings of less than |e| x 2^-51. Those move d by
-  // less than farBound x 2^-50, far inside farBound's margin over the outer radius: no pixel
-  // past this k is visible.
-  const double far = w.furthest - kSign * centreOffset + 1e-6;
+  const double far = LastNearK<kSign>(w, centreOffset);
   const double inBuffer = kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
                                     : row - static_cast<double>(c.decreasingOut);
   if (kNearOrigin) {
@@ -93,10 +98,11 @@ enum class RunStop { Ended, AtLimit, Hit };
 
 // The span's next pixels, all of one kind (or each its own, kKind ByColumn), while k stays at
 // most limit. Each span pixel goes on while it is visible or the span has not passed its guard.
-// A short span (kShort: a thin band's, with one unbounded run, in a walk near the origin, whose
-// rows never near the int32 limits) tests its far bound pixel by pixel rather than work it out
-// first. kHit: whether the column is hit already; before it is, the
-// first visible pixel stops the pixels, so that the rest go on under the hit column's bounds.
+// A short span (kShort: a thin band's, in a walk near the origin, whose rows never near the
+// int32 limits) has only its far bound for a limit and, once its column is hit, tests the buffer
+// pixel by pixel rather than work that bound out first. kHit: whether the column is hit
+// already; before it is, the first visible pixel stops the pixels, so that the rest go on under
+// the hit column's bounds.
 // kInBuffer: every pixel lies in the buffer, so that none tests it.
 // tail: the kind of the span's last pixel where every pixel of this kind up to it lies past the
 // same end (PastA or PastB); Unsure where that is not known.
@@ -106,15 +112,13 @@ template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBu
                                                 int32_t guard, double limit, int32_t& r,
                                                 double& k) {
   for (;;) {
-    if (!kShort && !(k + 1 <= limit)) {
+    if (!(k + 1 <= limit)) {
       return RunStop::AtLimit;
     }
     r += kSign;
     k += 1;
     const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
-    // Only a short span tests the far bound here: the others' bounds hold it, and a pixel past
-    // an end needs no perpendicular distance.
-    if (kShort && RestUnseen<O, kSign>(w, c, kHit, r, PerpendicularDistance<O>(w, e))) {
+    if (kShort && RestOutside<kSign>(c, kHit, r)) {
       return RunStop::Ended;
     }
     const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
@@ -162,7 +166,7 @@ template <class O, int kSign, FootKind kKind, bool kShort>
       return stop == RunStop::Ended || k + 1 <= end;  // at a bound, not the run's end: ended
     }
   }
-  // Once the column is hit its span stops at the buffer's far side (its bound, or RestUnseen),
+  // Once the column is hit its span stops at the buffer's far side (its bound, or RestOutside),
   // and a span that starts in the buffer only moves toward that side. A short span's few pixels
   // test it rather than pay for the choice.
   const bool inBuffer = !kShort && !c.outside && (kSign > 0 ? r >= -1 : r <= w.minorExtent);
@@ -186,10 +190,11 @@ template <class O, int kSign, SpanMode kMode>
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
   SpanState s{ni, 0, hit};
   if (kMode == SpanMode::Short) {  // a thin band's columns are never planned
+    const double far = LastNearK<kSign>(w, centreOffset);
     if (beside) {
-      SpanRun<O, kSign, FootKind::Beside, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
+      SpanRun<O, kSign, FootKind::Beside, true>(w, c, centreOffset, runs, guard, {}, far, s);
     } else {
-      SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, runs, guard, {}, kNowhere, s);
+      SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, runs, guard, {}, far, s);
     }
     return s.hit;
   }

@@ -10,16 +10,12 @@
 
 namespace walk_engine {
 
-// Whether a short span's rest, from the pixel at minor r and perpendicular distance d on, can
-// change nothing: its perpendicular distance, which only grows along a span, is past every
-// visible pixel (no pixel is nearer an endpoint than the segment's line), or the column is hit
-// and the rest lies outside the buffer (kSign: the span's direction along N). Longer spans hold
-// the same as bounds on k (SpanBounds).
-template <class O, int kSign>
-[[gnu::always_inline]] inline bool RestUnseen(const Walk& w, const Column& c, bool hit, int32_t r,
-                                              double d) {
-  const bool restOutside = kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut;
-  return (hit && restOutside) || d >= w.farBound;
+// Whether a short span's rest, from the pixel at minor r on, can change nothing: the column is
+// hit and the rest lies outside the buffer (kSign: the span's direction along N). Longer spans
+// hold the same as a bound on k (SpanBounds).
+template <int kSign>
+[[gnu::always_inline]] inline bool RestOutside(const Column& c, bool hit, int32_t r) {
+  return hit && (kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut);
 }
 
 // Whether a span's rest, from the invisible pixel at minor r on, can change nothing because it
