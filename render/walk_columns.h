@@ -70,12 +70,12 @@ struct SpanBounds {
 
 // kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
 // The last k of a span that may be visible. Past it, |e| = kSign x centreOffset + k, as a pixel
-// works it out, is beyond furthest (where d >= farBound surely), but for roundings of less than
-// |e| x 2^-51. Those move d by less than farBound x 2^-50, far inside farBound's margin over the
-// outer radius: no pixel past this k is visible.
+// works it out, is beyond furthest (where d >= farBound surely; a millionth spared), but for
+// roundings of less than |e| x 2^-51. Those move d by less than farBound x 2^-50, far inside
+// farBound's margin over the outer radius: no pixel past this k is visible.
 template <int kSign>
 double LastNearK(const Walk& w, double centreOffset) {
-  return w.furthest - kSign * centreOffset + 1e-6;
+  return w.furthestSpared - kSign * centreOffset;
 }
 
 template <int kSign, bool kNearOrigin>
@@ -328,17 +328,17 @@ bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
 }
 
 // One column on in the direction kStep, N moving with it. False at the int32 limit, where the
-// pass ends as if the column had no hit.
-template <int32_t kStep>
+// pass ends as if the column had no hit; a walk near the origin (kNearOrigin) never nears it.
+template <int32_t kStep, bool kNearOrigin = false>
 bool StepColumn(int32_t& m, double& n, double slope) {
   if (kStep > 0) {
-    if (m == std::numeric_limits<int32_t>::max()) {
+    if (!kNearOrigin && m == std::numeric_limits<int32_t>::max()) {
       return false;
     }
     ++m;
     n = n + slope;
   } else {
-    if (m == std::numeric_limits<int32_t>::min()) {
+    if (!kNearOrigin && m == std::numeric_limits<int32_t>::min()) {
       return false;
     }
     --m;
@@ -358,7 +358,9 @@ int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
   for (;;) {
     const bool hit =
         kMode == ColumnMode::Draft ? DraftColumn<O>(w, *run, m, n) : BandColumn<O, kSpans>(w, m, n);
-    const bool goesOn = hit && StepColumn<kStep>(m, n, w.g.slope);
+    // Only bounded spans walk far from the origin.
+    constexpr bool kNearOrigin = kMode == ColumnMode::Band && kSpans != SpanMode::Bounded;
+    const bool goesOn = hit && StepColumn<kStep, kNearOrigin>(m, n, w.g.slope);
     const int32_t aborted = w.in->checkAbort(w.in->ref);
     if (aborted != 0) {
       return aborted;
@@ -400,6 +402,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;
   w.furthest = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect));
+  w.furthestSpared = w.furthest + 1e-6;
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;

@@ -25,7 +25,8 @@ struct Walk {
   double aspect;
   double invAspect;
   double farBound;
-  double furthest;  // an |e| past which d >= farBound surely
+  double furthest;        // an |e| past which d >= farBound surely
+  double furthestSpared;  // and a millionth more, for a span's last k (LastNearK)
   double visibleSquare;
   double invisibleSquare;
   const double* keepSquare;    // by stored alpha
