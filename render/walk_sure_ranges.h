@@ -119,28 +119,30 @@ template <class O>
   const __m128d passA = _mm_mul_pd(_mm_sub_pd(passAt, startA), s.inverseA);
   const __m128d failB = _mm_sub_pd(passB, s.marginB);
   const __m128d failA = _mm_sub_pd(passA, s.marginA);
-  // Every crossing is cut to |e| <= 2^20, the proof's bound.
+  // The ranges hold for |e| <= 2^20, the proof's bound, and no span of a walk whose sure slopes
+  // are usable reaches past |e| = 2^15 (its furthest offset: farBound <= 2^12 near the origin,
+  // over q >= 1/5 with the pixel aspect within 1/4 to 4), so the crossings need no cut to it;
+  // the outer ends of the ranges past the ends are the bound.
   const __m128d limit = _mm_set_sd(kSureLimit);
   const __m128d lowest = _mm_set_sd(-kSureLimit);
-  const auto cut = [&](__m128d e) { return _mm_min_sd(_mm_max_sd(e, lowest), limit); };
   if (s.towardAWithE) {
-    const __m128d notBeforeB = cut(LargerLane(passB));   // from here on
-    const __m128d notBeyondA = cut(SmallerLane(passA));  // up to here
+    const __m128d notBeforeB = LargerLane(passB);   // from here on
+    const __m128d notBeyondA = SmallerLane(passA);  // up to here
     _mm_storel_pd(&runs.besideLo, notBeforeB);
     _mm_storel_pd(&runs.besideHi, notBeyondA);
     _mm_storel_pd(&runs.pastBLo, lowest);
-    _mm_storel_pd(&runs.pastBHi, _mm_min_sd(cut(LargerLane(failB)), notBeyondA));
-    _mm_storel_pd(&runs.pastALo, _mm_max_sd(cut(SmallerLane(failA)), notBeforeB));
+    _mm_storel_pd(&runs.pastBHi, _mm_min_sd(LargerLane(failB), notBeyondA));
+    _mm_storel_pd(&runs.pastALo, _mm_max_sd(SmallerLane(failA), notBeforeB));
     _mm_storel_pd(&runs.pastAHi, limit);
   } else {
-    const __m128d notBeforeB = cut(SmallerLane(passB));  // up to here
-    const __m128d notBeyondA = cut(LargerLane(passA));   // from here on
+    const __m128d notBeforeB = SmallerLane(passB);  // up to here
+    const __m128d notBeyondA = LargerLane(passA);   // from here on
     _mm_storel_pd(&runs.besideLo, notBeyondA);
     _mm_storel_pd(&runs.besideHi, notBeforeB);
-    _mm_storel_pd(&runs.pastBLo, _mm_max_sd(cut(SmallerLane(failB)), notBeyondA));
+    _mm_storel_pd(&runs.pastBLo, _mm_max_sd(SmallerLane(failB), notBeyondA));
     _mm_storel_pd(&runs.pastBHi, limit);
     _mm_storel_pd(&runs.pastALo, lowest);
-    _mm_storel_pd(&runs.pastAHi, _mm_min_sd(cut(LargerLane(failA)), notBeforeB));
+    _mm_storel_pd(&runs.pastAHi, _mm_min_sd(LargerLane(failA), notBeforeB));
   }
 }
 
