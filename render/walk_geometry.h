@@ -163,12 +163,11 @@ struct SureSlopes {
   // Per pair: 1 / step, and from each pass crossing to its fail crossing (2 margins / step).
   __m128d inverseB, inverseA;
   __m128d marginB, marginA;
-  // Per pair, what a difference at e = 0 must reach for every pixel a column visits (|e| below
-  // its span's far bound, where d = |e| x q passes it) to pass surely: the tolerance, the margin
-  // and the furthest such e times the step.
-  // Not a number where the furthest e lies beyond the proof's bound: no column is beside as a
-  // whole.
-  __m128d wholeColumnB, wholeColumnA;
+  // What a difference at e = 0 must reach for every pixel a column visits (|e| below its span's
+  // far bound, where d = |e| x q passes it) to pass surely: the tolerance, the margin and the
+  // furthest such e times the step, the same for both pairs. Not a number where the slopes are
+  // not usable or the furthest e lies beyond the proof's bound: no column is beside as a whole.
+  __m128d wholeColumn;
 };
 
 template <class O>
@@ -182,34 +181,32 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   const double ex = O::kEndTestX;
   const double fxStep = (O::kMajorIsX ? 0 : 1) + offsetX;
   const double fyStep = (O::kMajorIsX ? 1 : 0) + offsetY;
-  const double steps[4] = {ex * fxStep, fyStep, -ex * fxStep, -fyStep};
+  // The A lanes' steps are the B lanes' turned over, and so are their inverses and margins,
+  // exactly: only the B pair is worked out.
+  const double stepX = ex * fxStep;
+  const double stepY = fyStep;
   SureSlopes s;
   s.towardA = _mm_set_pd(1.0, ex);
-  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && g.nearOrigin;
-  double inverse[4];
-  for (int32_t lane = 0; lane < 4; ++lane) {
-    // A step of at least 2^-30 keeps every crossing within 2^52.
-    s.usable = s.usable && std::fabs(steps[lane]) >= 0x1p-30 && std::fabs(steps[lane]) <= 5;
-    inverse[lane] = 1 / steps[lane];
-  }
-  s.towardAWithE = steps[0] > 0;
-  s.usable = s.usable && (steps[1] > 0) == s.towardAWithE && (steps[2] < 0) == s.towardAWithE &&
-             (steps[3] < 0) == s.towardAWithE;
-  s.inverseB = _mm_set_pd(inverse[1], inverse[0]);
-  s.inverseA = _mm_set_pd(inverse[3], inverse[2]);
+  // A step of at least 2^-30 keeps every crossing within 2^52.
+  const auto inBounds = [](double step) {
+    return std::fabs(step) >= 0x1p-30 && std::fabs(step) <= 5;
+  };
+  s.towardAWithE = stepX > 0;
+  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && g.nearOrigin &&
+             inBounds(stepX) && inBounds(stepY) && (stepY > 0) == s.towardAWithE;
+  const __m128d turn = _mm_set1_pd(-0.0);
+  s.inverseB = _mm_div_pd(_mm_set1_pd(1.0), _mm_set_pd(stepY, stepX));
+  s.inverseA = _mm_xor_pd(s.inverseB, turn);
   s.marginB = _mm_mul_pd(s.inverseB, _mm_set1_pd(2 * kSureMargin));
-  s.marginA = _mm_mul_pd(s.inverseA, _mm_set1_pd(2 * kSureMargin));
+  s.marginA = _mm_xor_pd(s.marginB, turn);
   // A visited span pixel's d lies below farBound; the centre pixel's |e| is at most a half.
   const double spanFurthest = FurthestOffset(farBound, q);
   const double furthest = spanFurthest > 0.5000001 ? spanFurthest : 0.5000001;
   const double pass = kEndTolerance + kSureMargin;
-  s.wholeColumnB =
-      _mm_set_pd(pass + furthest * std::fabs(steps[1]), pass + furthest * std::fabs(steps[0]));
-  s.wholeColumnA =
-      _mm_set_pd(pass + furthest * std::fabs(steps[3]), pass + furthest * std::fabs(steps[2]));
+  s.wholeColumn =
+      _mm_set_pd(pass + furthest * std::fabs(stepY), pass + furthest * std::fabs(stepX));
   if (!s.usable || !(furthest <= kLimit)) {
-    s.wholeColumnB = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
-    s.wholeColumnA = s.wholeColumnB;
+    s.wholeColumn = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
   }
   return s;
 }

@@ -155,8 +155,8 @@ bool WholeColumnBeside(const Walk& w, const SureSlopes& s, int32_t m, double n) 
   const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
   const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
   const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, point), s.towardA);
-  const int inside = _mm_movemask_pd(_mm_cmpge_pd(startB, s.wholeColumnB)) &
-                     _mm_movemask_pd(_mm_cmpge_pd(startA, s.wholeColumnA));
+  const int inside = _mm_movemask_pd(_mm_cmpge_pd(startB, s.wholeColumn)) &
+                     _mm_movemask_pd(_mm_cmpge_pd(startA, s.wholeColumn));
   return inside == 3;
 }
 
