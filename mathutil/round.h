@@ -68,7 +68,8 @@ inline int32_t RoundModest(double x) {
   const int32_t floor =
       truncated - _mm_comigt_sd(_mm_cvtsi32_sd(_mm_set_sd(t), truncated), _mm_set_sd(t));
   constexpr double kLoneTie = -0.49999999999999994;  // -0.5 + 2^-54
-  return floor - static_cast<int32_t>(x == kLoneTie);
+  // comieq answers 1 for a NaN too, which never comes here; for a number it is ==.
+  return floor - _mm_comieq_sd(_mm_set_sd(x), _mm_set_sd(kLoneTie));
 }
 
 // RoundDouble for -0.25 < x <= 2^30, the range of the shading's alpha and mix values, in two
