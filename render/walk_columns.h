@@ -397,7 +397,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.sqrt = in->utility->sqrt;
   w.g = MakeWalkGeometry<O>(w.sqrt, segment, profile);
   w.shade = profile.shade;
-  w.ramp = MakeAlphaRamp(profile.shade);
+  w.ramp = profile.ramp;
   w.aspect = profile.aspect;
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;

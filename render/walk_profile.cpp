@@ -46,6 +46,7 @@ WalkProfile MakeWalkProfile(double thickness, double softness, double aspect, in
                             Pixel8 inside, Pixel8 outside) {
   WalkProfile w{};
   w.shade = MakeRingProfile(thickness, softness);
+  w.ramp = MakeAlphaRamp(w.shade);
   w.thickness = thickness;
   w.aspect = aspect;
   w.invAspect = 1 / aspect;

@@ -9,6 +9,7 @@
 
 struct WalkProfile {
   RingProfile shade;
+  AlphaRamp ramp;    // the shade's alpha rule, as every pixel tests it
   double thickness;  // pixels, aspect-corrected
   double aspect;     // the pixel aspect ratio: x differences are multiplied by it
   double invAspect;
