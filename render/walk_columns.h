@@ -68,7 +68,6 @@ struct SpanBounds {
   double lastInBuffer;
 };
 
-// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
 // The last k of a span that may be visible. Past it, |e| = kSign x centreOffset + k, as a pixel
 // works it out, is beyond furthest (where d >= farBound surely; a millionth spared), but for
 // roundings of less than |e| x 2^-51. Those move d by less than farBound x 2^-50, far inside
@@ -78,6 +77,7 @@ double LastNearK(const Walk& w, double centreOffset) {
   return w.furthestSpared - kSign * centreOffset;
 }
 
+// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
 template <int kSign, bool kNearOrigin>
 SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
   const double row = ni;
