@@ -20,15 +20,22 @@ struct Case {
   bool unseen;
 };
 
-TEST(RestPastEndUnseen, OnlyFromAnInvisibleSquareMovingAwayFromItsOwnEnd) {
+// A walk from A to B whose end squares settle invisible from 36 (distance 6) on, and visible
+// below 16 (distance 4).
+walk_engine::Walk WalkBetween(double ax, double ay, double bx, double by, double aspect) {
   walk_engine::Walk w{};
-  w.g.ax = 10;
-  w.g.ay = 20;
-  w.g.bx = 30;
-  w.g.by = 5;
-  w.aspect = 1;
-  w.visibleSquare = 16;    // distance 4
-  w.invisibleSquare = 36;  // distance 6
+  w.g.ax = ax;
+  w.g.ay = ay;
+  w.g.bx = bx;
+  w.g.by = by;
+  w.aspect = aspect;
+  w.visibleSquare = 16;
+  w.invisibleSquare = 36;
+  return w;
+}
+
+TEST(RestPastEndUnseen, OnlyFromAnInvisibleSquareMovingAwayFromItsOwnEnd) {
+  const walk_engine::Walk w = WalkBetween(10, 20, 30, 5, 1);
   walk_engine::Column c{};
   c.squareA = 25;
   c.squareB = 625;
@@ -58,13 +65,7 @@ TEST(RestPastEndUnseen, OnlyFromAnInvisibleSquareMovingAwayFromItsOwnEnd) {
 
 // Upright segments measure along x, stretched by the aspect: (r - 10) x 2 squared.
 TEST(RestPastEndUnseen, AlongXTheAspectStretchesTheRow) {
-  walk_engine::Walk w{};
-  w.g.ax = 10;
-  w.g.ay = 20;
-  w.g.bx = 12;
-  w.g.by = 0;
-  w.aspect = 2;
-  w.invisibleSquare = 36;
+  const walk_engine::Walk w = WalkBetween(10, 20, 12, 0, 2);
   walk_engine::Column c{};
   c.squareA = 0;  // the column's row is A's
   EXPECT_FALSE((walk_engine::RestPastEndUnseen<YMajorRightWalk, +1>(w, c, 12, FootKind::PastA,
