@@ -401,8 +401,7 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.aspect = profile.aspect;
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;
-  w.furthest = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect));
-  w.furthestSpared = w.furthest + 1e-6;
+  w.furthestSpared = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect)) + 1e-6;
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;

@@ -25,8 +25,9 @@ struct Walk {
   double aspect;
   double invAspect;
   double farBound;
-  double furthest;        // an |e| past which d >= farBound surely
-  double furthestSpared;  // and a millionth more, for a span's last k (LastNearK)
+  // An |e| past which d >= farBound surely, and a millionth more, for a span's last k
+  // (LastNearK).
+  double furthestSpared;
   double visibleSquare;
   double invisibleSquare;
   const double* keepSquare;    // by stored alpha
