@@ -72,7 +72,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
   const WalkProfile profile =
       MakeWalkProfile(thickness, ring.softness, aspect, ring.quality, ring.inside, ring.outside);
   RingMemo memo;
-  StartRingMemo(memo, ring.inside, ring.outside);
+  StartRingMemo(memo, profile);
   const double cx = ring.cx;
   const double cy = ring.cy;
   if (w < kThinnest && h < kThinnest) {

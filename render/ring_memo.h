@@ -7,6 +7,7 @@
 
 #include "host/services.h"
 #include "render/shading.h"
+#include "render/walk_profile.h"
 
 // The host's square root by its argument's bits. The service is a function of its argument, so
 // asking it again for an argument already asked tells nothing new; the ring's four quarters
@@ -23,9 +24,9 @@ struct RingMemo {
   RootMemo roots;
 };
 
-// Forgets everything: for a ring drawn with these colours.
-inline void StartRingMemo(RingMemo& memo, Pixel8 inside, Pixel8 outside) {
-  StartPalette(memo.palette, inside, outside);
+// Forgets everything: for a ring drawn with this profile, which outlives the memo's use.
+inline void StartRingMemo(RingMemo& memo, const WalkProfile& profile) {
+  StartPalette(memo.palette, profile.inside, profile.outside, profile.contrastMix);
   // Every ring starts with this: a few stores a pass, not one.
 #pragma GCC unroll 8
   for (double& slot : memo.roots.argument) {

@@ -194,22 +194,30 @@ inline void MergePixel(Pixel8* pixel, uint8_t alpha, uint8_t mix, Pixel8 inside,
 // The mixed colour of each mix index, for the ring's colours and the host's MultiplyTable, which
 // is constant while a frame is drawn. A walk merges far more pixels than there are indices.
 struct MixPalette {
-  bool mixed;            // whether colour and nearness hold table's mixes
+  bool mixed;            // whether the colours and nearnesses hold table's mixes
   const uint8_t* table;  // the table they were mixed from
   Pixel8 inside;
   Pixel8 outside;
   uint32_t insideWord;
-  uint32_t colour[256];   // pixel words, alpha 0
-  int32_t nearness[256];  // each colour's DistanceToInside
+  const uint8_t* contrast;  // by the mix index before the contrast: the colour-mix index
+  uint32_t colour[256];     // by colour-mix index: pixel words, alpha 0
+  int32_t nearness[256];    // each colour's DistanceToInside
+  // The same by the index before the contrast, so that a shaded pixel reads its colour in one
+  // step: shadeColour[i] is colour[contrast[i]].
+  uint32_t shadeColour[256];
+  int32_t shadeNearness[256];
 };
 
-// For a ring drawn in these colours: no table yet.
-inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside) {
+// For a ring drawn in these colours, whose contrast maps each mix index before the contrast to
+// its colour-mix index (256 entries, kept by the caller while the ring is drawn): no table yet.
+inline void StartPalette(MixPalette& palette, Pixel8 inside, Pixel8 outside,
+                         const uint8_t* contrast) {
   palette.mixed = false;
   palette.table = nullptr;
   palette.inside = inside;
   palette.outside = outside;
   palette.insideWord = PixelWord(inside);
+  palette.contrast = contrast;
 }
 
 namespace shading_detail {
@@ -275,6 +283,10 @@ inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table)
       _mm_storeu_si128(nearness + 1, _mm_unpackhi_epi16(far[half], zero));
     }
   }
+  for (int32_t i = 0; i < 256; ++i) {
+    palette.shadeColour[i] = palette.colour[palette.contrast[i]];
+    palette.shadeNearness[i] = palette.nearness[palette.contrast[i]];
+  }
   return palette;
 }
 
@@ -283,4 +295,11 @@ inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table)
 inline void MergeFromPalette(const MixPalette& palette, Pixel8* pixel, uint8_t stored,
                              uint8_t alpha, uint8_t mix) {
   MergeUnkept(pixel, stored, alpha, palette.colour[mix], palette.nearness[mix], palette.insideWord);
+}
+
+// The same for a pixel shaded with the mix index index before the contrast.
+inline void MergeShadeIndex(const MixPalette& palette, Pixel8* pixel, uint8_t stored, uint8_t alpha,
+                            uint8_t index) {
+  MergeUnkept(pixel, stored, alpha, palette.shadeColour[index], palette.shadeNearness[index],
+              palette.insideWord);
 }

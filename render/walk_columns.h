@@ -405,7 +405,6 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;
-  w.contrastMix = profile.contrastMix;
   w.a = _mm_set_pd(w.g.ay, w.g.ax);
   w.b = _mm_set_pd(w.g.by, w.g.bx);
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);

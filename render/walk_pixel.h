@@ -25,8 +25,8 @@ namespace walk_engine {
     Pixel8* pixel = PixelAt(c, r);
     const uint8_t stored = pixel->alpha;
     if (!StoredKeeps(stored, alpha)) {
-      const uint8_t mix = w.contrastMix[MixBeforeContrast(d, w.shade)];  // ShadeMix
-      MergeFromPalette(*w.palette, pixel, stored, alpha, mix);
+      // ShadeMix's contrast is the palette's.
+      MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
     }
   }
   return true;

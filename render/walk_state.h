@@ -30,8 +30,7 @@ struct Walk {
   double furthestSpared;
   double visibleSquare;
   double invisibleSquare;
-  const double* keepSquare;    // by stored alpha
-  const uint8_t* contrastMix;  // by the mix index before the contrast
+  const double* keepSquare;  // by stored alpha
   // Packed x and y lanes for the distances: A, B, (uy, ux), (invAspect, 1), (aspect, 1).
   __m128d a;
   __m128d b;

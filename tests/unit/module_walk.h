@@ -16,6 +16,6 @@ inline int32_t ModuleWalk(const HostInData* in, const uint8_t* table, double ax,
   const WalkProfile profile = MakeWalkProfile(
       thickness, softness, HostRatioToDouble(in->pixelAspect), quality, inside, outside);
   RingMemo memo;
-  StartRingMemo(memo, inside, outside);
+  StartRingMemo(memo, profile);
   return WalkSegment(in, table, {orientation, ax, ay, bx, by}, profile, &memo, target);
 }

@@ -14,6 +14,15 @@
 
 namespace {
 
+// Each mix index its own colour-mix index: the contrast of a ring four or more pixels thick.
+const uint8_t* IdentityContrast() {
+  static uint8_t contrast[256];
+  for (int i = 0; i < 256; ++i) {
+    contrast[i] = static_cast<uint8_t>(i);
+  }
+  return contrast;
+}
+
 int hostCalls = 0;
 
 // A stand-in for the host's square root whose answer tells its argument apart.
@@ -24,8 +33,10 @@ double TaggedRoot(double x) {
 
 // A memo as the stack leaves it: whatever bytes were there before the ring started it.
 void StartOnDirtyStack(RingMemo& memo) {
+  static const WalkProfile profile =
+      MakeWalkProfile(2, 0.5, 1, 1, Pixel8{0, 0, 0, 0}, Pixel8{0, 0, 0, 0});
   std::memset(&memo, 0x5a, sizeof memo);
-  StartRingMemo(memo, Pixel8{0, 0, 0, 0}, Pixel8{0, 0, 0, 0});
+  StartRingMemo(memo, profile);
 }
 
 TEST(RootMemo, EveryAnswerIsTheHostsAnswer) {
@@ -88,7 +99,7 @@ TEST(MixPalette, ATableAtAnotherAddressIsMixedAgain) {
   const Pixel8 inside{0, 200, 10, 60};
   const Pixel8 outside{0, 20, 100, 240};
   static MixPalette palette;
-  StartPalette(palette, inside, outside);
+  StartPalette(palette, inside, outside, IdentityContrast());
   const std::vector<uint8_t> one = Flat(1);
   const std::vector<uint8_t> five = Flat(5);
   const std::vector<uint8_t>& rounded = RoundedMultiplyTable();
@@ -112,7 +123,8 @@ TEST(MixPalette, ATableAtAnotherAddressIsMixedAgain) {
 
 // Every index of a table with unrelated rows, whose sums wrap past a byte: each channel is row
 // i at 255 - m plus row o at m, modulo 256, and the nearness the summed distance from the inside
-// colour, worked here one index at a time.
+// colour, worked here one index at a time; and each index before a contrast that scatters them
+// reads the colour of the index it maps to.
 TEST(MixPalette, EveryIndexMixesItsOwnTwoTableEntries) {
   std::vector<uint8_t> table(65536);
   uint32_t state = 12345;
@@ -120,22 +132,34 @@ TEST(MixPalette, EveryIndexMixesItsOwnTwoTableEntries) {
     state = state * 1103515245u + 12345u;
     entry = static_cast<uint8_t>(state >> 23);
   }
+  uint8_t contrast[256];
+  for (int i = 0; i < 256; ++i) {
+    contrast[i] = static_cast<uint8_t>(i * 77 + 5);  // 77 is odd: every index once
+  }
   const Pixel8 inside{0, 200, 3, 77};
   const Pixel8 outside{0, 9, 250, 128};
   static MixPalette palette;
-  StartPalette(palette, inside, outside);
+  StartPalette(palette, inside, outside, contrast);
   const MixPalette& mixed = TablePalette(palette, table.data());
   const auto channel = [&](uint8_t i, uint8_t o, int m) {
     return (table[i * 256 + 255 - m] + table[o * 256 + m]) % 256;
   };
+  const auto word = [&](int m) {
+    return static_cast<uint32_t>(channel(inside.red, outside.red, m) << 8 |
+                                 channel(inside.green, outside.green, m) << 16 |
+                                 channel(inside.blue, outside.blue, m) << 24);
+  };
+  const auto nearness = [&](int m) {
+    return std::abs(channel(inside.red, outside.red, m) - 200) +
+           std::abs(channel(inside.green, outside.green, m) - 3) +
+           std::abs(channel(inside.blue, outside.blue, m) - 77);
+  };
   for (int m = 0; m < 256; ++m) {
-    const int red = channel(inside.red, outside.red, m);
-    const int green = channel(inside.green, outside.green, m);
-    const int blue = channel(inside.blue, outside.blue, m);
-    EXPECT_EQ(mixed.colour[m], static_cast<uint32_t>(red << 8 | green << 16 | blue << 24))
-        << "mix " << m;
-    EXPECT_EQ(mixed.nearness[m], std::abs(red - 200) + std::abs(green - 3) + std::abs(blue - 77))
-        << "mix " << m;
+    EXPECT_EQ(mixed.colour[m], word(m)) << "mix " << m;
+    EXPECT_EQ(mixed.nearness[m], nearness(m)) << "mix " << m;
+    const int to = (m * 77 + 5) % 256;
+    EXPECT_EQ(mixed.shadeColour[m], word(to)) << "index " << m;
+    EXPECT_EQ(mixed.shadeNearness[m], nearness(to)) << "index " << m;
   }
 }
 

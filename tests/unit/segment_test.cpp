@@ -28,9 +28,9 @@ constexpr Pixel8 kInside{255, 200, 40, 90};
 constexpr Pixel8 kOutside{255, 30, 220, 160};
 constexpr double kSoftness = 0.5;
 
-// The ring's memo as the ring starts it, for the test's colours.
-RingMemo* MemoFor(RingMemo& memo) {
-  StartRingMemo(memo, kInside, kOutside);
+// The ring's memo as the ring starts it, for the profile it hands its segments.
+RingMemo* MemoFor(RingMemo& memo, const WalkProfile& profile) {
+  StartRingMemo(memo, profile);
   return &memo;
 }
 
@@ -158,8 +158,9 @@ class DrawSegmentTest : public testing::Test {
   }
 
   int32_t draw(Point p0, Point p1, double thickness = kThickness, int32_t quality = 1) {
-    return DrawSegment(&host_.inData(), kClip, {p0.x, p0.y, p1.x, p1.y},
-                       ProfileFor(host_, thickness, quality), MemoFor(memo_), &host_.output());
+    const WalkProfile profile = ProfileFor(host_, thickness, quality);
+    return DrawSegment(&host_.inData(), kClip, {p0.x, p0.y, p1.x, p1.y}, profile,
+                       MemoFor(memo_, profile), &host_.output());
   }
 
   static constexpr int32_t kWidth = 61;
@@ -269,9 +270,9 @@ TEST_F(DrawSegmentTest, ReleasesWhatWasHandedOutAndKeepsTheFirstError) {
       host.abortAt(1, c.abortCode);
     }
     RingMemo memo;
-    const int32_t result =
-        DrawSegment(&host.inData(), kClip, {15, 15, 30, 20}, ProfileFor(host, kThickness, 1),
-                    MemoFor(memo), &host.output());
+    const WalkProfile profile = ProfileFor(host, kThickness, 1);
+    const int32_t result = DrawSegment(&host.inData(), kClip, {15, 15, 30, 20}, profile,
+                                       MemoFor(memo, profile), &host.output());
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(LookupKinds(host.calls()), c.kinds) << c.name;
     EXPECT_EQ(host.outstanding().tables == 0, c.allReturned) << c.name;
