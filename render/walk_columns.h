@@ -274,7 +274,7 @@ template <class O, SpanMode kMode>
   const int32_t ni = ColumnCentre<kMode != SpanMode::Bounded>(n);
   const double centreOffset = ni - n;
   // A thin band's column lies beside the segment as a whole, but near its ends.
-  const bool beside = kMode == SpanMode::Short && WholeColumnBeside<O>(w, w.sure, m, n);
+  const bool beside = kMode == SpanMode::Short && WholeColumnBeside<O>(w.sure, m, n);
   ColumnRuns runs;
   FootKind centre = beside ? FootKind::Beside : FootKind::Unsure;
   if (kPlans) {  // the walk plans only where its sure slopes are usable
@@ -411,7 +411,8 @@ int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedS
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
   const double outer = profile.shade.outerRadius;
-  w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect, w.farBound);
+  // Only a thin band's short spans test their columns as a whole.
+  w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect, w.farBound, outer < kBoundedFrom);
   w.data = reinterpret_cast<uintptr_t>(target->data);
   w.rowBytes = target->rowBytes;
   const int32_t width = target->width > 0 ? target->width : 0;

@@ -163,15 +163,19 @@ struct SureSlopes {
   // Per pair: 1 / step, and from each pass crossing to its fail crossing (2 margins / step).
   __m128d inverseB, inverseA;
   __m128d marginB, marginA;
-  // What a difference at e = 0 must reach for every pixel a column visits (|e| below its span's
-  // far bound, where d = |e| x q passes it) to pass surely: the tolerance, the margin and the
-  // furthest such e times the step, the same for both pairs. Not a number where the slopes are
-  // not usable or the furthest e lies beyond the proof's bound: no column is beside as a whole.
-  __m128d wholeColumn;
+  // Where a column lies beside the segment as a whole (WholeColumnBeside): its segment point S,
+  // as (x, y), at least besideLo and at most besideHi lane by lane. Each difference at S must
+  // reach, for every pixel the column visits (|e| below its span's far bound, where d = |e| x q
+  // passes it), the tolerance, the margin and the furthest such e times the step, the same for
+  // both pairs. Each bound lies a little inside that (below), so that a point within the bounds
+  // has every difference there as computed. Not a number where the slopes are not usable or the
+  // furthest e lies beyond the proof's bound, or where the walk tests no column as a whole.
+  __m128d besideLo, besideHi;
 };
 
 template <class O>
-SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect, double farBound) {
+SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect, double farBound,
+                          bool wholeColumns = true) {
   constexpr double kLimit = kSureLimit;
   // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + e (kFootX ox1, kFootY oy1) on
   // either side of the segment, and P moves by e along N.
@@ -202,12 +206,35 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   // A visited span pixel's d lies below farBound; the centre pixel's |e| is at most a half.
   const double spanFurthest = FurthestOffset(farBound, q);
   const double furthest = spanFurthest > 0.5000001 ? spanFurthest : 0.5000001;
-  const double pass = kEndTolerance + kSureMargin;
-  s.wholeColumn =
-      _mm_set_pd(pass + furthest * std::fabs(stepY), pass + furthest * std::fabs(stepX));
-  if (!s.usable || !(furthest <= kLimit)) {
-    s.wholeColumn = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+  s.besideLo = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
+  s.besideHi = s.besideLo;
+  if (!wholeColumns || !s.usable || !(furthest <= kLimit)) {
+    return s;
   }
+  const double pass = kEndTolerance + kSureMargin;
+  const __m128d reach =
+      _mm_set_pd(pass + furthest * std::fabs(stepY), pass + furthest * std::fabs(stepX));
+  // A difference from B is (S - B) x t and one to A (A - S) x t, t = +-1 by lane (towardA). Where
+  // t = 1, (S - B) >= reach exactly when S >= B + reach exactly, and then (S - B) as computed is
+  // too, rounding being monotonic; so for A - S when S <= A - reach. Where t = -1 the two swap:
+  // S <= B - reach and S >= A + reach. Near the origin every such sum lies below 2^23, where a
+  // rounding errs by at most 2^-30: the computed sum moved 2^-28 inward, rounded again, lies
+  // beyond the exact one.
+  const __m128d slack = _mm_set1_pd(0x1p-28);
+  const __m128d a = _mm_set_pd(g.ay, g.ax);
+  const __m128d b = _mm_set_pd(g.by, g.bx);
+  const __m128d upB = _mm_add_pd(_mm_add_pd(b, reach), slack);
+  const __m128d downA = _mm_sub_pd(_mm_sub_pd(a, reach), slack);
+  if (O::kEndTestX > 0) {
+    s.besideLo = upB;
+    s.besideHi = downA;
+    return s;
+  }
+  // Lane x takes the t = -1 forms (x runs from B to A toward smaller x); lane y never does.
+  const __m128d upA = _mm_add_pd(_mm_add_pd(a, reach), slack);
+  const __m128d downB = _mm_sub_pd(_mm_sub_pd(b, reach), slack);
+  s.besideLo = _mm_move_sd(upB, upA);
+  s.besideHi = _mm_move_sd(downA, downB);
   return s;
 }
 

@@ -147,17 +147,15 @@ template <class O>
 }
 
 // Whether every pixel a column visits surely lies beside the segment: column m, whose segment
-// point S lies at N = n, with each difference at S far enough inside (wholeColumn, which is not
-// a number where the walk's sure slopes are not usable).
+// point S lies at N = n, within the walk's bounds for it (besideLo and besideHi, which are not
+// numbers where the walk's sure slopes are not usable).
 template <class O>
-bool WholeColumnBeside(const Walk& w, const SureSlopes& s, int32_t m, double n) {
+bool WholeColumnBeside(const SureSlopes& s, int32_t m, double n) {
   const double major = m;
   const __m128d point = O::kMajorIsX ? _mm_set_pd(n, major) : _mm_set_pd(major, n);
-  const __m128d startB = _mm_mul_pd(_mm_sub_pd(point, w.b), s.towardA);
-  const __m128d startA = _mm_mul_pd(_mm_sub_pd(w.a, point), s.towardA);
-  const int inside = _mm_movemask_pd(_mm_cmpge_pd(startB, s.wholeColumn)) &
-                     _mm_movemask_pd(_mm_cmpge_pd(startA, s.wholeColumn));
-  return inside == 3;
+  const __m128d within =
+      _mm_and_pd(_mm_cmpge_pd(point, s.besideLo), _mm_cmple_pd(point, s.besideHi));
+  return _mm_movemask_pd(within) == 3;
 }
 
 // The plan of the span in direction kSign from the centre row, whose offset from the segment is

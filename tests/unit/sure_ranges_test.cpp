@@ -149,7 +149,7 @@ testing::AssertionResult KeepsItsPromises(const Segment& s, Tally& tally) {
         }
       }
     }
-    if (WholeColumnBeside<O>(w, sure, m, n)) {
+    if (WholeColumnBeside<O>(sure, m, n)) {
       ++tally.wholeColumns;
       for (const double e : {-reach, reach, -0.5, 0.5}) {
         const Differences diff = DifferencesAt<O>(w.g, s, m, n, e);
