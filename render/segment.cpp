@@ -1,5 +1,7 @@
 #include "render/segment.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace {
@@ -76,6 +78,21 @@ bool ClipSegment(HostRect clip, ClipMargins margins, Segment& s) {
   const double xhi = static_cast<double>(clip.right) + margins.x;
   const double ylo = static_cast<double>(clip.top) - margins.y;
   const double yhi = static_cast<double>(clip.bottom) + margins.y;
+  // Most segments lie inside, where no edge moves anything: both endpoints within the window in
+  // both coordinates, which no value that is not a finite number is.
+  const __m128d lo = _mm_set_pd(ylo, xlo);
+  const __m128d hi = _mm_set_pd(yhi, xhi);
+  const __m128d p0 = _mm_set_pd(s.y0, s.x0);
+  const __m128d p1 = _mm_set_pd(s.y1, s.x1);
+  const __m128d within = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(p0, lo), _mm_cmple_pd(p0, hi)),
+                                    _mm_and_pd(_mm_cmpge_pd(p1, lo), _mm_cmple_pd(p1, hi)));
+  if (_mm_movemask_pd(within) == 3) {
+    return true;
+  }
+  // An endpoint that is not a number lies nowhere in the window.
+  if (!IsFinitePoint(s.x0, s.y0) || !IsFinitePoint(s.x1, s.y1)) {
+    return false;
+  }
   // Each edge sees the segment as the edges before it left it.
   return ClipAtEdge(xlo, EdgeSide::Low, s.x0, s.y0, s.x1, s.y1) &&
          ClipAtEdge(xhi, EdgeSide::High, s.x0, s.y0, s.x1, s.y1) &&
@@ -112,12 +129,7 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
 
   if (result == 0) {
     Segment& s = segment;
-    // An endpoint that is not a number lies nowhere in the window.
-    bool rejected = !IsFinitePoint(s.x0, s.y0) || !IsFinitePoint(s.x1, s.y1);
-    if (!rejected) {
-      rejected = !ClipSegment(clip, BandReach(profile.thickness, profile.aspect), s);
-    }
-    if (!rejected) {
+    if (ClipSegment(clip, BandReach(profile.thickness, profile.aspect), s)) {
       const SegmentDirection direction = ChooseOrientation(dx, dy);
       const bool fromP1 = direction.startsAtP1;
       const OrientedSegment oriented{direction.orientation, fromP1 ? s.x1 : s.x0,

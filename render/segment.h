@@ -34,7 +34,8 @@ struct ClipMargins {
 ClipMargins BandReach(double thickness, double aspect);
 
 // Clips the segment in place against clip widened by margins (a closed window). Returns false
-// when no part of it lies in the window; an endpoint never moves past the other one.
+// when no part of it lies in the window, as for an endpoint that is not a finite number; an
+// endpoint never moves past the other one.
 bool ClipSegment(HostRect clip, ClipMargins margins, Segment& segment);
 
 // The walk's orientation for the unclipped direction (dx, dy) = P1 - P0, and whether A is P1.

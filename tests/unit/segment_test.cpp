@@ -88,6 +88,8 @@ struct ClipCase {
 };
 
 TEST(ClipSegment, ClipsToTheWidenedWindowOrRejects) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   // Window -2 <= x <= 102, -2 <= y <= 52 with margins of 2.
   const HostRect clip{0, 0, 50, 100};
   const ClipMargins two{2, 2};
@@ -117,6 +119,11 @@ TEST(ClipSegment, ClipsToTheWidenedWindowOrRejects) {
       // Each axis is widened by its own margin.
       {"x margin on x edges", {4, 1}, {-3.5, 10}, {10, 10}, false, {-3.5, 10}, {10, 10}},
       {"y margin on y edges", {4, 1}, {10, -1.5}, {20, -1.5}, true, {}, {}},
+      // Not finite: nowhere in the window, though the other endpoint lies inside it.
+      {"P0 not a number", two, {kNaN, 10}, {20, 10}, true, {}, {}},
+      {"P1 not a number", two, {20, 10}, {20, kNaN}, true, {}, {}},
+      {"P1 infinite", two, {20, 10}, {kInfinity, 10}, true, {}, {}},
+      {"P0 infinite and negative", two, {20, -kInfinity}, {20, 10}, true, {}, {}},
   };
   for (const ClipCase& c : cases) {
     Segment s{c.p0.x, c.p0.y, c.p1.x, c.p1.y};
