@@ -69,6 +69,17 @@ inline int32_t FloorRow(double x) {
   return truncated - (static_cast<double>(truncated) > x);
 }
 
+// The same for |x| < 2^31, where nothing saturates: as a walk near the origin forms its rows.
+inline int32_t ModestCeilingRow(double x) {
+  const int32_t truncated = static_cast<int32_t>(x);
+  return truncated + (static_cast<double>(truncated) < x);
+}
+
+inline int32_t ModestFloorRow(double x) {
+  const int32_t truncated = static_cast<int32_t>(x);
+  return truncated - (static_cast<double>(truncated) > x);
+}
+
 template <class O>
 double MajorOf(double x, double y) {
   return O::kMajorIsX ? x : y;
@@ -92,7 +103,13 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
   const double aN = MinorOf<O>(s.ax, s.ay);
   const double bM = MajorOf<O>(s.bx, s.by);
   const double bN = MinorOf<O>(s.bx, s.by);
-  g.startColumn = RoundDouble(aM);
+  constexpr double kLimit = kSureLimit;
+  const double across = profile.farBound * (aspect < 1 ? profile.invAspect : 1);
+  g.nearOrigin = std::fabs(s.ax) <= kLimit && std::fabs(s.ay) <= kLimit &&
+                 std::fabs(s.bx) <= kLimit && std::fabs(s.by) <= kLimit &&
+                 profile.thickness <= kSureReach && across <= kSureReach;
+  // Near the origin every coordinate and guard lies within 2^21: nothing needs a clamp.
+  g.startColumn = g.nearOrigin ? RoundModest(aM) : RoundDouble(aM);
   g.slope = 0;
   g.startRow = aN;
   if (aM != bM) {
@@ -112,22 +129,20 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
 
   g.increasingGuard = (O::kIncreasingGuardAtA ? aN : bN) + profile.thickness;
   g.decreasingGuard = bN - profile.thickness;
-  g.increasingGuardRow = CeilingRow(g.increasingGuard);
-  g.decreasingGuardRow = FloorRow(g.decreasingGuard);
   g.draftEnd = bM;
-  constexpr double kLimit = kSureLimit;
-  const double across = profile.farBound * (aspect < 1 ? profile.invAspect : 1);
-  g.nearOrigin = std::fabs(s.ax) <= kLimit && std::fabs(s.ay) <= kLimit &&
-                 std::fabs(s.bx) <= kLimit && std::fabs(s.by) <= kLimit &&
-                 profile.thickness <= kSureReach && across <= kSureReach;
   g.firstInReach = std::numeric_limits<int32_t>::min();
   g.lastInReach = std::numeric_limits<int32_t>::max();
-  if (g.nearOrigin) {
-    const double alongM = profile.farBound / (O::kMajorIsX ? aspect : 1);
-    const double spare = 1e-6 * (1 + alongM);
-    g.firstInReach = FloorRow((aM < bM ? aM : bM) - alongM - spare) + 1;
-    g.lastInReach = CeilingRow((aM < bM ? bM : aM) + alongM + spare) - 1;
+  if (!g.nearOrigin) {
+    g.increasingGuardRow = CeilingRow(g.increasingGuard);
+    g.decreasingGuardRow = FloorRow(g.decreasingGuard);
+    return g;
   }
+  g.increasingGuardRow = ModestCeilingRow(g.increasingGuard);
+  g.decreasingGuardRow = ModestFloorRow(g.decreasingGuard);
+  const double alongM = profile.farBound / (O::kMajorIsX ? aspect : 1);
+  const double spare = 1e-6 * (1 + alongM);
+  g.firstInReach = ModestFloorRow((aM < bM ? aM : bM) - alongM - spare) + 1;
+  g.lastInReach = ModestCeilingRow((aM < bM ? bM : aM) + alongM + spare) - 1;
   return g;
 }
 
