@@ -73,11 +73,13 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
       MakeWalkProfile(thickness, ring.softness, aspect, ring.quality, ring.inside, ring.outside);
   RingMemo memo;
   StartRingMemo(memo, profile);
+  walk_engine::Walk walk;
+  StartWalk(walk, in, profile, &memo, target);
   const double cx = ring.cx;
   const double cy = ring.cy;
   if (w < kThinnest && h < kThinnest) {
     // A dot of the ring's thickness at the centre.
-    return DrawSegment(in, clip, {cx, cy, cx, cy}, profile, &memo, target);
+    return DrawSegment(clip, {cx, cy, cx, cy}, walk);
   }
 
   const HostUtilityTable* utility = in->utility;
@@ -96,7 +98,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
       const double y0 = mirror.y ? twoCy - py : py;
       const double x1 = mirror.x ? twoCx - qx : qx;
       const double y1 = mirror.y ? twoCy - qy : qy;
-      const int32_t error = DrawSegment(in, clip, {x0, y0, x1, y1}, profile, &memo, target);
+      const int32_t error = DrawSegment(clip, {x0, y0, x1, y1}, walk);
       if (error != 0) {
         return error;
       }

@@ -113,8 +113,8 @@ SegmentDirection ChooseOrientation(double dx, double dy) {
   return {dy <= dx ? YMajorLeft : XMajorLeft, false};
 }
 
-int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
-                    const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
+int32_t DrawSegment(HostRect clip, Segment segment, walk_engine::Walk& walk) {
+  const HostInData* in = walk.in;
   // The orientation follows the direction as drawn, before clipping shortens it.
   const double dx = segment.x1 - segment.x0;
   const double dy = segment.y1 - segment.y0;
@@ -127,19 +127,25 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
     result = lookupTable(in->ref, LookupSecondTable, &secondTable);
   }
 
-  if (result == 0) {
-    Segment& s = segment;
-    if (ClipSegment(clip, BandReach(profile.thickness, profile.aspect), s)) {
-      const SegmentDirection direction = ChooseOrientation(dx, dy);
-      const bool fromP1 = direction.startsAtP1;
-      const OrientedSegment oriented{direction.orientation, fromP1 ? s.x1 : s.x0,
-                                     fromP1 ? s.y1 : s.y0, fromP1 ? s.x0 : s.x1,
-                                     fromP1 ? s.y0 : s.y1};
-      result = WalkSegment(in, multiplyTable, oriented, profile, memo, target);
-    }
+  const WalkProfile& profile = *walk.profile;
+  Segment& s = segment;
+  if (result == 0 && ClipSegment(clip, BandReach(profile.thickness, profile.aspect), s)) {
+    const SegmentDirection direction = ChooseOrientation(dx, dy);
+    const bool fromP1 = direction.startsAtP1;
+    const OrientedSegment oriented{direction.orientation, fromP1 ? s.x1 : s.x0,
+                                   fromP1 ? s.y1 : s.y0, fromP1 ? s.x0 : s.x1,
+                                   fromP1 ? s.y0 : s.y1};
+    result = WalkSegment(walk, multiplyTable, oriented);
   }
 
   ReleaseTable(in, ReleaseMultiplyTable, multiplyTable, result);
   ReleaseTable(in, ReleaseSecondTable, secondTable, result);
   return result;
+}
+
+int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
+                    const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
+  walk_engine::Walk walk;
+  StartWalk(walk, in, profile, memo, target);
+  return DrawSegment(clip, segment, walk);
 }

@@ -23,6 +23,9 @@ struct Segment {
 int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target);
 
+// The same with the ring's walk record (StartWalk), which holds all the rest.
+int32_t DrawSegment(HostRect clip, Segment segment, walk_engine::Walk& walk);
+
 // How far from the segment, in pixels along each axis, its band can still give a pixel a
 // non-zero alpha: the window that a segment is clipped to is the clip rectangle widened by
 // these.

@@ -5,43 +5,22 @@
 #include <cstdint>
 
 #include "host/records.h"
+#include "render/oriented_segment.h"
 #include "render/ring_memo.h"
 #include "render/walk_profile.h"
+#include "render/walk_state.h"
 
-// A is where the walk starts and B the far point; A is the lower endpoint on the screen (the
-// larger y) or, for a level segment, the left one. Seen on the screen, y growing downward:
-//
-//   XMajorLeft     B .                  0 < A.y - B.y <= A.x - B.x
-//                       ` .  A      columns; pass 1 walks right, pass 2 left
-//   XMajorRight             . B         0 <= A.y - B.y <= B.x - A.x
-//                  A  . `           columns; pass 1 walks left, pass 2 right
-//   YMajorRight        B                0 <= B.x - A.x < A.y - B.y
-//                     /             rows; pass 1 walks down, pass 2 up
-//                    A
-//   YMajorLeft     B                    0 <= A.x - B.x <= A.y - B.y, A.y > B.y
-//                   \ (or |)         rows; pass 1 walks down, pass 2 up
-//                    A
-//
-// Pass 1 steps the major coordinate away from B, pass 2 toward and past it; each column is
-// scanned toward the larger minor coordinate first.
-enum SegmentOrientation : int32_t {
-  XMajorLeft,   // B up and to the left, no steeper than the diagonal
-  XMajorRight,  // B up and to the right, or level
-  YMajorRight,  // B up, to the right or straight up, steeper than the diagonal
-  YMajorLeft,   // B up, to the left or straight up, at least as steep as the diagonal
-};
-
-// A segment with its endpoints ordered for its orientation, in target pixels.
-struct OrientedSegment {
-  SegmentOrientation orientation;
-  double ax, ay;
-  double bx, by;
-};
+// Starts the record every walk of one ring reads: the ring's profile, its memo (started for
+// the profile's colours) and the target, which outlive it.
+void StartWalk(walk_engine::Walk& walk, const HostInData* in, const WalkProfile& profile,
+               RingMemo* memo, PixelBuffer* target);
 
 // Walks the segment in band mode (profile.quality 1: rounded soft ends) or draft mode (any
-// other value), merging into target through table, the host's MultiplyTable; memo is the
-// ring's, started for the profile's colours. Returns 0, or
-// CheckAbort's first non-zero answer at once (pixels merged so far remain). A profile whose
-// pixel aspect is not positive and finite draws nothing and returns 0.
+// other value), merging into the walk's target through table, the host's MultiplyTable.
+// Returns 0, or CheckAbort's first non-zero answer at once (pixels merged so far remain). A
+// profile whose pixel aspect is not positive and finite draws nothing and returns 0.
+int32_t WalkSegment(walk_engine::Walk& walk, const uint8_t* table, const OrientedSegment& segment);
+
+// The same with a record started for this segment alone.
 int32_t WalkSegment(const HostInData* in, const uint8_t* table, const OrientedSegment& segment,
                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target);

@@ -386,44 +386,52 @@ int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
   return WalkPass<O, O::kPass2Step, ColumnMode::Band, kSpans>(w, nullptr, m, n);
 }
 
-template <class O>
-int32_t WalkOriented(const HostInData* in, const uint8_t* table, const OrientedSegment& segment,
-                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
-  if (!(profile.aspect > 0 && profile.aspect <= std::numeric_limits<double>::max())) {
-    return 0;  // no shape to draw without a positive, finite pixel aspect
-  }
-  Walk w;
+// The ring's part of a walk record.
+inline void StartRingWalk(Walk& w, const HostInData* in, const WalkProfile& profile, RingMemo* memo,
+                          PixelBuffer* target) {
   w.in = in;
   w.sqrt = in->utility->sqrt;
-  w.g = MakeWalkGeometry<O>(w.sqrt, segment, profile);
+  w.profile = &profile;
+  w.memo = memo;
+  w.drawable = profile.aspect > 0 && profile.aspect <= std::numeric_limits<double>::max();
   w.shade = profile.shade;
   w.ramp = profile.ramp;
   w.aspect = profile.aspect;
   w.invAspect = profile.invAspect;
   w.farBound = profile.farBound;
-  w.furthestSpared = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect)) + 1e-6;
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
   w.keepSquare = profile.keepSquare;
+  w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
+  w.aspectOne = _mm_set_pd(1.0, w.aspect);
+  w.data = reinterpret_cast<uintptr_t>(target->data);
+  w.rowBytes = target->rowBytes;
+  w.width = target->width > 0 ? target->width : 0;
+  w.height = target->height > 0 ? target->height : 0;
+  // A thick band's walks ask more square roots than the memo holds between mirrored segments.
+  w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
+}
+
+// Sets the segment's part of the ring's walk record w and walks it.
+template <class O>
+int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segment) {
+  if (!w.drawable) {
+    return 0;  // no shape to draw without a positive, finite pixel aspect
+  }
+  const WalkProfile& profile = *w.profile;
+  MakeWalkGeometry<O>(w.g, w.sqrt, segment, profile);
+  w.furthestSpared = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect)) + 1e-6;
   w.a = _mm_set_pd(w.g.ay, w.g.ax);
   w.b = _mm_set_pd(w.g.by, w.g.bx);
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
-  w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
-  w.aspectOne = _mm_set_pd(1.0, w.aspect);
-  const double outer = profile.shade.outerRadius;
   // Only a thin band's short spans test their columns as a whole.
-  w.sure = MakeSureSlopes<O>(w.g, w.aspect, w.invAspect, w.farBound, outer < kBoundedFrom);
-  w.data = reinterpret_cast<uintptr_t>(target->data);
-  w.rowBytes = target->rowBytes;
-  const int32_t width = target->width > 0 ? target->width : 0;
-  const int32_t height = target->height > 0 ? target->height : 0;
-  w.majorExtent = O::kMajorIsX ? width : height;
-  w.minorExtent = O::kMajorIsX ? height : width;
+  MakeSureSlopes<O>(w.sure, w.g, w.aspect, w.invAspect, w.farBound,
+                    profile.shade.outerRadius < kBoundedFrom);
+  w.majorExtent = O::kMajorIsX ? w.width : w.height;
+  w.minorExtent = O::kMajorIsX ? w.height : w.width;
+  w.palette = &TablePalette(w.memo->palette, table);
 
-  w.palette = &TablePalette(memo->palette, table);
-  // A thick band's walks ask more square roots than the memo holds between mirrored segments.
-  w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
-
+  const double outer = profile.shade.outerRadius;
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;
   if (profile.quality == 1) {

@@ -10,8 +10,9 @@
 
 #include "host/records.h"
 #include "mathutil/round.h"
-#include "render/walk.h"
+#include "render/oriented_segment.h"
 #include "render/walk_orientation.h"
+#include "render/walk_profile.h"
 
 namespace walk_engine {
 
@@ -90,11 +91,11 @@ double MinorOf(double x, double y) {
   return O::kMajorIsX ? y : x;
 }
 
-// Asks the host's square root for the segment's length.
+// Sets g for the segment; asks the host's square root for its length.
 template <class O>
-WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkProfile& profile) {
+void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
+                      const WalkProfile& profile) {
   const double aspect = profile.aspect;
-  WalkGeometry g;
   g.ax = s.ax;
   g.ay = s.ay;
   g.bx = s.bx;
@@ -135,7 +136,7 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
   if (!g.nearOrigin) {
     g.increasingGuardRow = CeilingRow(g.increasingGuard);
     g.decreasingGuardRow = FloorRow(g.decreasingGuard);
-    return g;
+    return;
   }
   g.increasingGuardRow = ModestCeilingRow(g.increasingGuard);
   g.decreasingGuardRow = ModestFloorRow(g.decreasingGuard);
@@ -143,7 +144,6 @@ WalkGeometry MakeWalkGeometry(MathFn sqrt, const OrientedSegment& s, const WalkP
   const double spare = 1e-6 * (1 + alongM);
   g.firstInReach = ModestFloorRow((aM < bM ? aM : bM) - alongM - spare) + 1;
   g.lastInReach = ModestCeilingRow((aM < bM ? bM : aM) + alongM + spare) - 1;
-  return g;
 }
 
 constexpr double kSureMargin = 1e-6;
@@ -188,9 +188,10 @@ struct SureSlopes {
   __m128d besideLo, besideHi;
 };
 
+// Sets s for the walk's geometry.
 template <class O>
-SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect, double farBound,
-                          bool wholeColumns = true) {
+void MakeSureSlopes(SureSlopes& s, const WalkGeometry& g, double aspect, double invAspect,
+                    double farBound, bool wholeColumns = true) {
   constexpr double kLimit = kSureLimit;
   // d = |e| x q; ox = d x uy x invAspect, oy = d x ux; F = P + e (kFootX ox1, kFootY oy1) on
   // either side of the segment, and P moves by e along N.
@@ -204,7 +205,6 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   // exactly: only the B pair is worked out.
   const double stepX = ex * fxStep;
   const double stepY = fyStep;
-  SureSlopes s;
   s.towardA = _mm_set_pd(1.0, ex);
   // A step of at least 2^-30 keeps every crossing within 2^52.
   const auto inBounds = [](double step) {
@@ -224,7 +224,7 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   s.besideLo = _mm_set1_pd(std::numeric_limits<double>::quiet_NaN());
   s.besideHi = s.besideLo;
   if (!wholeColumns || !s.usable || !(furthest <= kLimit)) {
-    return s;
+    return;
   }
   const double pass = kEndTolerance + kSureMargin;
   const __m128d reach =
@@ -243,14 +243,13 @@ SureSlopes MakeSureSlopes(const WalkGeometry& g, double aspect, double invAspect
   if (O::kEndTestX > 0) {
     s.besideLo = upB;
     s.besideHi = downA;
-    return s;
+    return;
   }
   // Lane x takes the t = -1 forms (x runs from B to A toward smaller x); lane y never does.
   const __m128d upA = _mm_add_pd(_mm_add_pd(a, reach), slack);
   const __m128d downB = _mm_sub_pd(_mm_sub_pd(b, reach), slack);
   s.besideLo = _mm_move_sd(upB, upA);
   s.besideHi = _mm_move_sd(downA, downB);
-  return s;
 }
 
 }  // namespace walk_engine

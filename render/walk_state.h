@@ -15,35 +15,44 @@
 
 namespace walk_engine {
 
+// Started once a ring (StartWalk) and set for each segment in turn (WalkOriented).
 struct Walk {
+  // The ring's: what every walk of it reads.
   const HostInData* in;
   MathFn sqrt;
-  WalkGeometry g;
+  const WalkProfile* profile;
+  RingMemo* memo;
+  bool drawable;  // the profile's pixel aspect is positive and finite
   // The profile's values that pixels read, held here beside the geometry.
   RingProfile shade;
   AlphaRamp ramp;
   double aspect;
   double invAspect;
   double farBound;
-  // An |e| past which d >= farBound surely, and a millionth more, for a span's last k
-  // (LastNearK).
-  double furthestSpared;
   double visibleSquare;
   double invisibleSquare;
   const double* keepSquare;  // by stored alpha
-  // Packed x and y lanes for the distances: A, B, (uy, ux), (invAspect, 1), (aspect, 1).
-  __m128d a;
-  __m128d b;
-  __m128d uyux;
+  // Packed x and y lanes for the distances: (invAspect, 1), (aspect, 1).
   __m128d invAspectOne;
   __m128d aspectOne;
   // The target. A negative extent holds no pixel, as 0 does.
   uintptr_t data;
   int32_t rowBytes;
+  int32_t width, height;
+  RootMemo* roots;  // null: the host is asked every time
+
+  // The segment's.
+  WalkGeometry g;
+  // An |e| past which d >= farBound surely, and a millionth more, for a span's last k
+  // (LastNearK).
+  double furthestSpared;
+  // Packed x and y lanes: A, B, (uy, ux).
+  __m128d a;
+  __m128d b;
+  __m128d uyux;
   int32_t majorExtent;  // the buffer's extent along M
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
-  RootMemo* roots;  // null: the host is asked every time
   SureSlopes sure;  // for the columns' sure ranges (walk_sure_ranges.h)
 };
 

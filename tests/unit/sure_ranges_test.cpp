@@ -92,10 +92,11 @@ testing::AssertionResult KeepsItsPromises(const Segment& s, Tally& tally) {
   const WalkProfile profile = MakeWalkProfile(s.thickness, 0.5, s.aspect, 1, {}, {});
   const OrientedSegment oriented{SegmentOrientation{}, s.ax, s.ay, s.bx, s.by};
   Walk w{};
-  w.g = MakeWalkGeometry<O>(Root, oriented, profile);
+  MakeWalkGeometry<O>(w.g, Root, oriented, profile);
   w.a = _mm_set_pd(s.ay, s.ax);
   w.b = _mm_set_pd(s.by, s.bx);
-  const SureSlopes sure = MakeSureSlopes<O>(w.g, s.aspect, 1 / s.aspect, profile.farBound);
+  SureSlopes sure;
+  MakeSureSlopes<O>(sure, w.g, s.aspect, 1 / s.aspect, profile.farBound);
   if (!sure.usable) {
     return testing::AssertionSuccess();
   }
