@@ -265,7 +265,14 @@ template <class O, int kSign, SpanMode kMode>
 // N, as kMode says. Returns whether any visited pixel was visible.
 template <class O, SpanMode kMode>
 [[gnu::always_inline]] inline bool BandColumn(const Walk& w, int32_t m, double n) {
-  if (m < w.g.firstInReach || m > w.g.lastInReach) {
+  // Only bounded spans walk far from the origin, where every column is in reach; a thin band's
+  // walk, whose columns do least, tests the reach in one step.
+  const bool outOfReach =
+      kMode != SpanMode::Short
+          ? m < w.g.firstInReach || m > w.g.lastInReach
+          : static_cast<uint32_t>(m) - static_cast<uint32_t>(w.g.firstInReach) >=
+                w.g.columnsInReach;
+  if (outOfReach) {
     return false;  // no pixel of the column is visible
   }
   // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
@@ -361,7 +368,7 @@ int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
     // Only bounded spans walk far from the origin.
     constexpr bool kNearOrigin = kMode == ColumnMode::Band && kSpans != SpanMode::Bounded;
     const bool goesOn = hit && StepColumn<kStep, kNearOrigin>(m, n, w.g.slope);
-    const int32_t aborted = w.in->checkAbort(w.in->ref);
+    const int32_t aborted = w.checkAbort(w.ref);
     if (aborted != 0) {
       return aborted;
     }
@@ -390,6 +397,8 @@ int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
 inline void StartRingWalk(Walk& w, const HostInData* in, const WalkProfile& profile, RingMemo* memo,
                           PixelBuffer* target) {
   w.in = in;
+  w.checkAbort = in->checkAbort;
+  w.ref = in->ref;
   w.sqrt = in->utility->sqrt;
   w.profile = &profile;
   w.memo = memo;

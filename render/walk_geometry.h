@@ -44,6 +44,8 @@ struct WalkGeometry {
   // segment along M alone than the far bound, a millionth to spare: every pixel of theirs lies
   // farther than that from the segment, and is invisible. Elsewhere every column is in reach.
   int32_t firstInReach, lastInReach;
+  // Near the origin, the columns in reach from firstInReach on (0 when none, as modulo 2^32).
+  uint32_t columnsInReach;
 };
 
 // The least row r with r >= x, and the greatest with r <= x, for a finite x; beyond the int32
@@ -144,6 +146,9 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
   const double spare = 1e-6 * (1 + alongM);
   g.firstInReach = ModestFloorRow((aM < bM ? aM : bM) - alongM - spare) + 1;
   g.lastInReach = ModestCeilingRow((aM < bM ? bM : aM) + alongM + spare) - 1;
+  g.columnsInReach = g.lastInReach < g.firstInReach
+                         ? 0
+                         : static_cast<uint32_t>(g.lastInReach - g.firstInReach) + 1;
 }
 
 constexpr double kSureMargin = 1e-6;

@@ -19,6 +19,8 @@ namespace walk_engine {
 struct Walk {
   // The ring's: what every walk of it reads.
   const HostInData* in;
+  CheckAbortFn checkAbort;  // the in data's, as every column polls it
+  EffectRef ref;
   MathFn sqrt;
   const WalkProfile* profile;
   RingMemo* memo;
