@@ -75,11 +75,12 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
   StartRingMemo(memo, profile);
   walk_engine::Walk walk;
   StartWalk(walk, in, profile, &memo, target);
+  const ClipMargins reach = BandReach(thickness, aspect);
   const double cx = ring.cx;
   const double cy = ring.cy;
   if (w < kThinnest && h < kThinnest) {
     // A dot of the ring's thickness at the centre.
-    return DrawSegment(clip, {cx, cy, cx, cy}, walk);
+    return DrawSegment(clip, reach, {cx, cy, cx, cy}, walk);
   }
 
   const HostUtilityTable* utility = in->utility;
@@ -98,7 +99,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
       const double y0 = mirror.y ? twoCy - py : py;
       const double x1 = mirror.x ? twoCx - qx : qx;
       const double y1 = mirror.y ? twoCy - qy : qy;
-      const int32_t error = DrawSegment(clip, {x0, y0, x1, y1}, walk);
+      const int32_t error = DrawSegment(clip, reach, {x0, y0, x1, y1}, walk);
       if (error != 0) {
         return error;
       }

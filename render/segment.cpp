@@ -113,7 +113,7 @@ SegmentDirection ChooseOrientation(double dx, double dy) {
   return {dy <= dx ? YMajorLeft : XMajorLeft, false};
 }
 
-int32_t DrawSegment(HostRect clip, Segment segment, walk_engine::Walk& walk) {
+int32_t DrawSegment(HostRect clip, ClipMargins reach, Segment segment, walk_engine::Walk& walk) {
   const HostInData* in = walk.in;
   // The orientation follows the direction as drawn, before clipping shortens it.
   const double dx = segment.x1 - segment.x0;
@@ -127,9 +127,8 @@ int32_t DrawSegment(HostRect clip, Segment segment, walk_engine::Walk& walk) {
     result = lookupTable(in->ref, LookupSecondTable, &secondTable);
   }
 
-  const WalkProfile& profile = *walk.profile;
   Segment& s = segment;
-  if (result == 0 && ClipSegment(clip, BandReach(profile.thickness, profile.aspect), s)) {
+  if (result == 0 && ClipSegment(clip, reach, s)) {
     const SegmentDirection direction = ChooseOrientation(dx, dy);
     const bool fromP1 = direction.startsAtP1;
     const OrientedSegment oriented{direction.orientation, fromP1 ? s.x1 : s.x0,
@@ -147,5 +146,5 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
   walk_engine::Walk walk;
   StartWalk(walk, in, profile, memo, target);
-  return DrawSegment(clip, segment, walk);
+  return DrawSegment(clip, BandReach(profile.thickness, profile.aspect), segment, walk);
 }

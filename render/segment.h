@@ -23,9 +23,6 @@ struct Segment {
 int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target);
 
-// The same with the ring's walk record (StartWalk), which holds all the rest.
-int32_t DrawSegment(HostRect clip, Segment segment, walk_engine::Walk& walk);
-
 // How far from the segment, in pixels along each axis, its band can still give a pixel a
 // non-zero alpha: the window that a segment is clipped to is the clip rectangle widened by
 // these.
@@ -35,6 +32,10 @@ struct ClipMargins {
 };
 // thickness in pixels; aspect > 0, the pixel aspect ratio.
 ClipMargins BandReach(double thickness, double aspect);
+
+// The same with the band's reach (BandReach of the profile's thickness and aspect) and the
+// ring's walk record (StartWalk), which holds all the rest.
+int32_t DrawSegment(HostRect clip, ClipMargins reach, Segment segment, walk_engine::Walk& walk);
 
 // Clips the segment in place against clip widened by margins (a closed window). Returns false
 // when no part of it lies in the window, as for an endpoint that is not a finite number; an
