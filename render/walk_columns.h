@@ -41,13 +41,13 @@ template <class O, int kSide>
 [[gnu::always_inline]] inline bool PixelOfKind(const Walk& w, const Column& c, int32_t r, double e,
                                                FootKind kind) {
   if (kind == FootKind::Beside) {
-    return ShadeAndMerge(w, c, r, PerpendicularDistance<O>(w, e));
+    return ShadeAndMerge<O>(w, c, r, PerpendicularDistance<O>(w, e));
   }
   if (kind == FootKind::PastA) {
-    return EndPixel(w, c, r, true, false, ColumnSquare<O, true>(w, c, r), 0);
+    return EndPixel<O>(w, c, r, true, false, ColumnSquare<O, true>(w, c, r), 0);
   }
   if (kind == FootKind::PastB) {
-    return EndPixel(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
+    return EndPixel<O>(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
   }
   return BandPixel<O, kSide>(w, c, r, PerpendicularDistance<O>(w, e));
 }
@@ -325,7 +325,7 @@ bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
     last = static_cast<int64_t>(w.minorExtent) - 1;
   }
   for (int32_t r = static_cast<int32_t>(first); r <= last; ++r) {
-    Pixel8* pixel = PixelAt(c, r);
+    Pixel8* pixel = PixelAt<O>(w, c, r);
     const uint8_t stored = pixel->alpha;
     if (!StoredKeeps(stored, run.shade.alpha)) {
       MergeFromPalette(*w.palette, pixel, stored, run.shade.alpha, run.shade.mix);
@@ -438,6 +438,7 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
                     profile.shade.outerRadius < kBoundedFrom);
   w.majorExtent = O::kMajorIsX ? w.width : w.height;
   w.minorExtent = O::kMajorIsX ? w.height : w.width;
+  w.columnStep = static_cast<uint32_t>(w.rowBytes);
   w.palette = &TablePalette(w.memo->palette, table);
 
   const double outer = profile.shade.outerRadius;

@@ -45,14 +45,15 @@ enum class EndSettled { No, Visible, Invisible };
 // An end pixel whose squared distance lies clear of a threshold needs no square root when its
 // alpha can change nothing: invisible, or visible and either outside the buffer or fainter than
 // the stored pixel, which then keeps it. The margins are far wider than a square root's error.
-inline EndSettled SettleEnd(const Walk& w, const Column& c, int32_t r, double square) {
+template <class O>
+EndSettled SettleEnd(const Walk& w, const Column& c, int32_t r, double square) {
   if (!(square < w.visibleSquare)) {  // a NaN settles nothing
     return square >= w.invisibleSquare ? EndSettled::Invisible : EndSettled::No;
   }
   if (!InBuffer(c, r)) {
     return EndSettled::Visible;
   }
-  return square > w.keepSquare[PixelAt(c, r)->alpha] ? EndSettled::Visible : EndSettled::No;
+  return square > w.keepSquare[PixelAt<O>(w, c, r)->alpha] ? EndSettled::Visible : EndSettled::No;
 }
 
 }  // namespace walk_engine

@@ -15,6 +15,7 @@ namespace walk_engine {
 // Shades a pixel at distance d >= 0 (so ShadePixel's absolute value changes nothing) and merges
 // it when it is visible, in the buffer and not kept by the stored pixel; the mix is worked out
 // only then. Returns whether the pixel is visible.
+template <class O>
 [[gnu::always_inline]] inline bool ShadeAndMerge(const Walk& w, const Column& c, int32_t r,
                                                  double d) {
   const uint8_t alpha = RampAlpha(d, w.ramp);  // ShadeAlpha
@@ -22,7 +23,7 @@ namespace walk_engine {
     return false;
   }
   if (InBuffer(c, r)) {
-    Pixel8* pixel = PixelAt(c, r);
+    Pixel8* pixel = PixelAt<O>(w, c, r);
     const uint8_t stored = pixel->alpha;
     if (!StoredKeeps(stored, alpha)) {
       // ShadeMix's contrast is the palette's.
@@ -41,10 +42,11 @@ namespace walk_engine {
 // A pixel whose foot point lies beyond A (toA), before B (toB) or both, with those squared
 // distances: settled from the nearer square where it can, else shaded at the nearer end's
 // distance through the host's square root. Returns whether the pixel is visible.
+template <class O>
 [[gnu::always_inline]] inline bool EndPixel(const Walk& w, const Column& c, int32_t r, bool toA,
                                             bool toB, double squareA, double squareB) {
   const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
-  const EndSettled settled = SettleEnd(w, c, r, nearest);
+  const EndSettled settled = SettleEnd<O>(w, c, r, nearest);
   if (settled != EndSettled::No) {
     return settled == EndSettled::Visible;
   }
@@ -54,7 +56,7 @@ namespace walk_engine {
                           : !toA                  ? distanceB
                           : distanceB < distanceA ? distanceB
                                                   : distanceA;
-  return ShadeAndMerge(w, c, r, distance);
+  return ShadeAndMerge<O>(w, c, r, distance);
 }
 
 // The band pixel at minor r of column c, at perpendicular distance d from the segment's line;
@@ -66,12 +68,12 @@ template <class O, int kSide>
   const __m128d p = _mm_set_pd(py, px);
   const FootPlace foot = PlaceFoot<O, kSide>(w, p, d);
   if (foot.notBeforeB & foot.notBeyondA) {
-    return ShadeAndMerge(w, c, r, d);
+    return ShadeAndMerge<O>(w, c, r, d);
   }
   const bool toA = !foot.notBeyondA;
   const bool toB = !foot.notBeforeB;
-  return EndPixel(w, c, r, toA, toB, toA ? EndSquare(w, p, w.a) : 0,
-                  toB ? EndSquare(w, p, w.b) : 0);
+  return EndPixel<O>(w, c, r, toA, toB, toA ? EndSquare(w, p, w.a) : 0,
+                     toB ? EndSquare(w, p, w.b) : 0);
 }
 
 }  // namespace walk_engine

@@ -54,18 +54,19 @@ struct Walk {
   __m128d uyux;
   int32_t majorExtent;  // the buffer's extent along M
   int32_t minorExtent;  // and along N
+  uint32_t columnStep;  // from one minor to the next in a column where M is x: the row bytes
   const MixPalette* palette;
   SureSlopes sure;  // for the columns' sure ranges (walk_sure_ranges.h)
 };
 
-// The pixels of one column: minor r lies at base + r x step. Addresses are 32 bits wide, so the
-// offsets taken modulo 2^32 land on the pixel whatever the signs of the row and row bytes.
+// The pixels of one column: minor r lies at base + r x the walk's column step. Addresses are 32
+// bits wide, so the offsets taken modulo 2^32 land on the pixel whatever the signs of the row
+// and row bytes.
 struct Column {
   int32_t major;
   bool outside;   // the column lies outside the buffer along M
   uint32_t rows;  // its minors in the buffer, 0 to rows - 1: none when it lies outside
   uintptr_t base;
-  uint32_t step;
   // The span toward larger N lies outside the buffer from increasingOut on, the span toward
   // smaller N below decreasingOut.
   int32_t increasingOut;
@@ -85,7 +86,6 @@ Column ColumnAt(const Walk& w, int32_t m) {
   c.outside = static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
   c.rows = c.outside ? 0 : static_cast<uint32_t>(w.minorExtent);
   c.base = w.data + static_cast<uint32_t>(m) * (O::kMajorIsX ? 4u : rowBytes);
-  c.step = O::kMajorIsX ? rowBytes : 4u;
   c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
   c.decreasingOut = c.outside ? std::numeric_limits<int32_t>::max() : 0;
   c.squareA = 0;
@@ -105,8 +105,10 @@ inline bool InBuffer(const Column& c, int32_t r) {
   return static_cast<uint32_t>(r) < c.rows;
 }
 
-inline Pixel8* PixelAt(const Column& c, int32_t r) {
-  return reinterpret_cast<Pixel8*>(c.base + static_cast<uint32_t>(r) * c.step);
+template <class O>
+Pixel8* PixelAt(const Walk& w, const Column& c, int32_t r) {
+  const uint32_t step = O::kMajorIsX ? w.columnStep : 4u;
+  return reinterpret_cast<Pixel8*>(c.base + static_cast<uint32_t>(r) * step);
 }
 
 }  // namespace walk_engine
