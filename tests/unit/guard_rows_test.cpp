@@ -1,6 +1,6 @@
 // A span's guard as a row: the least row at or above a guard and the greatest at or below it,
 // worked by hand, including the ends of the int32 range and a value that is not a number
-// (which the walk's double comparisons treat as passed at once).
+// (which the walk's double comparisons treat as passed at once), and the same without clamps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,6 +39,11 @@ TEST(GuardRows, CeilingAndFloorOfAGuard) {
   for (const Case& c : cases) {
     EXPECT_EQ(walk_engine::CeilingRow(c.guard), c.ceiling) << c.guard;
     EXPECT_EQ(walk_engine::FloorRow(c.guard), c.floor) << c.guard;
+    // A walk near the origin forms the same rows without the clamps, wherever nothing saturates.
+    if (c.guard > -2147483649.0 && c.guard < 2147483648.0) {
+      EXPECT_EQ(walk_engine::ModestCeilingRow(c.guard), c.ceiling) << c.guard;
+      EXPECT_EQ(walk_engine::ModestFloorRow(c.guard), c.floor) << c.guard;
+    }
   }
   // !(r < NaN) and !(r > NaN) hold for every row: the span ends at its first invisible pixel.
   EXPECT_EQ(walk_engine::CeilingRow(kNaN), kMin);
