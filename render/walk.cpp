@@ -2,9 +2,32 @@
 
 #include "render/walk_columns.h"
 
-void StartWalk(walk_engine::Walk& walk, const HostInData* in, const WalkProfile& profile,
+void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& profile,
                RingMemo* memo, PixelBuffer* target) {
-  walk_engine::StartRingWalk(walk, in, profile, memo, target);
+  using walk_engine::kMemoRootsBelow;
+  w.in = in;
+  w.checkAbort = in->checkAbort;
+  w.ref = in->ref;
+  w.sqrt = in->utility->sqrt;
+  w.profile = &profile;
+  w.memo = memo;
+  w.drawable = profile.aspect > 0 && profile.aspect <= std::numeric_limits<double>::max();
+  w.shade = profile.shade;
+  w.ramp = profile.ramp;
+  w.aspect = profile.aspect;
+  w.invAspect = profile.invAspect;
+  w.farBound = profile.farBound;
+  w.visibleSquare = profile.visibleSquare;
+  w.invisibleSquare = profile.invisibleSquare;
+  w.keepSquare = profile.keepSquare;
+  w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
+  w.aspectOne = _mm_set_pd(1.0, w.aspect);
+  w.data = reinterpret_cast<uintptr_t>(target->data);
+  w.rowBytes = target->rowBytes;
+  w.width = target->width > 0 ? target->width : 0;
+  w.height = target->height > 0 ? target->height : 0;
+  // A thick band's walks ask more square roots than the memo holds between mirrored segments.
+  w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
 }
 
 int32_t WalkSegment(walk_engine::Walk& walk, const uint8_t* table, const OrientedSegment& segment) {

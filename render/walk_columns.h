@@ -393,34 +393,6 @@ int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
   return WalkPass<O, O::kPass2Step, ColumnMode::Band, kSpans>(w, nullptr, m, n);
 }
 
-// The ring's part of a walk record.
-inline void StartRingWalk(Walk& w, const HostInData* in, const WalkProfile& profile, RingMemo* memo,
-                          PixelBuffer* target) {
-  w.in = in;
-  w.checkAbort = in->checkAbort;
-  w.ref = in->ref;
-  w.sqrt = in->utility->sqrt;
-  w.profile = &profile;
-  w.memo = memo;
-  w.drawable = profile.aspect > 0 && profile.aspect <= std::numeric_limits<double>::max();
-  w.shade = profile.shade;
-  w.ramp = profile.ramp;
-  w.aspect = profile.aspect;
-  w.invAspect = profile.invAspect;
-  w.farBound = profile.farBound;
-  w.visibleSquare = profile.visibleSquare;
-  w.invisibleSquare = profile.invisibleSquare;
-  w.keepSquare = profile.keepSquare;
-  w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
-  w.aspectOne = _mm_set_pd(1.0, w.aspect);
-  w.data = reinterpret_cast<uintptr_t>(target->data);
-  w.rowBytes = target->rowBytes;
-  w.width = target->width > 0 ? target->width : 0;
-  w.height = target->height > 0 ? target->height : 0;
-  // A thick band's walks ask more square roots than the memo holds between mirrored segments.
-  w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
-}
-
 // Sets the segment's part of the ring's walk record w and walks it.
 template <class O>
 int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segment) {
