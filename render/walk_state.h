@@ -25,7 +25,7 @@ struct Walk {
   const WalkProfile* profile;
   RingMemo* memo;
   bool drawable;  // the profile's pixel aspect is positive and finite
-  // The profile's values that pixels read, held here beside the geometry.
+  // The profile's values that pixels read, held in the record itself.
   RingProfile shade;
   AlphaRamp ramp;
   double aspect;
