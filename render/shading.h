@@ -297,7 +297,7 @@ inline void MergeFromPalette(const MixPalette& palette, Pixel8* pixel, uint8_t s
   MergeUnkept(pixel, stored, alpha, palette.colour[mix], palette.nearness[mix], palette.insideWord);
 }
 
-// The same for a pixel shaded with the mix index index before the contrast.
+// The same for a pixel shaded with this mix index, taken before the contrast.
 inline void MergeShadeIndex(const MixPalette& palette, Pixel8* pixel, uint8_t stored, uint8_t alpha,
                             uint8_t index) {
   MergeUnkept(pixel, stored, alpha, palette.shadeColour[index], palette.shadeNearness[index],

@@ -410,7 +410,6 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
                     profile.shade.outerRadius < kBoundedFrom);
   w.majorExtent = O::kMajorIsX ? w.width : w.height;
   w.minorExtent = O::kMajorIsX ? w.height : w.width;
-  w.columnStep = static_cast<uint32_t>(w.rowBytes);
   w.palette = &TablePalette(w.memo->palette, table);
 
   const double outer = profile.shade.outerRadius;

@@ -54,14 +54,13 @@ struct Walk {
   __m128d uyux;
   int32_t majorExtent;  // the buffer's extent along M
   int32_t minorExtent;  // and along N
-  uint32_t columnStep;  // from one minor to the next in a column where M is x: the row bytes
   const MixPalette* palette;
   SureSlopes sure;  // for the columns' sure ranges (walk_sure_ranges.h)
 };
 
-// The pixels of one column: minor r lies at base + r x the walk's column step. Addresses are 32
-// bits wide, so the offsets taken modulo 2^32 land on the pixel whatever the signs of the row
-// and row bytes.
+// The pixels of one column: minor r lies at base + r x the walk's row bytes where M is x, and at
+// base + r x 4 where M is y. Addresses are 32 bits wide, so the offsets taken modulo 2^32 land on
+// the pixel whatever the signs of the row and row bytes.
 struct Column {
   int32_t major;
   bool outside;   // the column lies outside the buffer along M
@@ -107,7 +106,7 @@ inline bool InBuffer(const Column& c, int32_t r) {
 
 template <class O>
 Pixel8* PixelAt(const Walk& w, const Column& c, int32_t r) {
-  const uint32_t step = O::kMajorIsX ? w.columnStep : 4u;
+  const uint32_t step = O::kMajorIsX ? static_cast<uint32_t>(w.rowBytes) : 4u;
   return reinterpret_cast<Pixel8*>(c.base + static_cast<uint32_t>(r) * step);
 }
 
