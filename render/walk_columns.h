@@ -77,13 +77,15 @@ double LastNearK(const Walk& w, double centreOffset) {
   return w.furthestSpared - kSign * centreOffset;
 }
 
-// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
-template <int kSign, bool kNearOrigin>
+// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin). A walk
+// inside the buffer reaches its far side at no k.
+template <class O, int kSign, bool kNearOrigin>
 SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
   const double row = ni;
   const double far = LastNearK<kSign>(w, centreOffset);
-  const double inBuffer = kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
-                                    : row - static_cast<double>(c.decreasingOut);
+  const double inBuffer = O::kInside  ? std::numeric_limits<double>::infinity()
+                          : kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
+                                      : row - static_cast<double>(c.decreasingOut);
   if (kNearOrigin) {
     return {far, inBuffer};
   }
@@ -118,11 +120,11 @@ template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBu
     r += kSign;
     k += 1;
     const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
-    if (kShort && RestOutside<kSign>(c, kHit, r)) {
+    if (kShort && RestOutside<O, kSign>(c, kHit, r)) {
       return RunStop::Ended;
     }
     const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
-    if (kInBuffer && !InBuffer(c, r)) {
+    if (kInBuffer && !InBuffer<O>(c, r)) {
       __builtin_unreachable();
     }
     if (PixelOfKind<O, kSign>(w, c, r, e, kind)) {
@@ -169,7 +171,8 @@ template <class O, int kSign, FootKind kKind, bool kShort>
   // Once the column is hit its span stops at the buffer's far side (its bound, or RestOutside),
   // and a span that starts in the buffer only moves toward that side. A short span's few pixels
   // test it rather than pay for the choice.
-  const bool inBuffer = !kShort && !c.outside && (kSign > 0 ? r >= -1 : r <= w.minorExtent);
+  const bool inBuffer =
+      !kShort && (O::kInside || (!c.outside && (kSign > 0 ? r >= -1 : r <= w.minorExtent)));
   const RunStop stop = inBuffer ? RunPixels<O, kSign, kKind, kShort, true, true>(
                                       w, c, centreOffset, runs, tail, guard, hitLimit, r, k)
                                 : RunPixels<O, kSign, kKind, kShort, true>(
@@ -198,7 +201,7 @@ template <class O, int kSign, SpanMode kMode>
     }
     return s.hit;
   }
-  const SpanBounds bounds = BoundsOf<kSign, kMode != SpanMode::Bounded>(w, c, ni, centreOffset);
+  const SpanBounds bounds = BoundsOf<O, kSign, kMode != SpanMode::Bounded>(w, c, ni, centreOffset);
   if (runs == nullptr) {
     SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
                                                s);
@@ -393,6 +396,13 @@ int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
   return WalkPass<O, O::kPass2Step, ColumnMode::Band, kSpans>(w, nullptr, m, n);
 }
 
+// BandWalk, as a walk inside the buffer where it is one (a walk near the origin).
+template <class O, SpanMode kSpans>
+int32_t BandWalkWithin(const Walk& w, int32_t c0, double n0) {
+  return WalkInsideBuffer<O>(w) ? BandWalk<InsideWalk<O>, kSpans>(w, c0, n0)
+                                : BandWalk<O, kSpans>(w, c0, n0);
+}
+
 // Sets the segment's part of the ring's walk record w and walks it.
 template <class O>
 int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segment) {
@@ -418,13 +428,13 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
   if (profile.quality == 1) {
     // Only the bounded spans test the int32 limits, which a walk near the origin never nears.
     if (outer < kBoundedFrom && w.g.nearOrigin) {
-      return BandWalk<O, SpanMode::Short>(w, c0, n0);
+      return BandWalkWithin<O, SpanMode::Short>(w, c0, n0);
     }
     if (outer < kLookedUpFrom || !w.sure.usable) {
       return BandWalk<O, SpanMode::Bounded>(w, c0, n0);
     }
-    return outer < kRunsFrom ? BandWalk<O, SpanMode::LookedUp>(w, c0, n0)
-                             : BandWalk<O, SpanMode::Runs>(w, c0, n0);
+    return outer < kRunsFrom ? BandWalkWithin<O, SpanMode::LookedUp>(w, c0, n0)
+                             : BandWalkWithin<O, SpanMode::Runs>(w, c0, n0);
   }
   // Draft mode, also for any quality but 1: pass 2 alone, which ends half a pixel past B.
   const DraftRun run{profile.draftHalf, profile.draftShade};

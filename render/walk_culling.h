@@ -13,9 +13,9 @@ namespace walk_engine {
 // Whether a short span's rest, from the pixel at minor r on, can change nothing: the column is
 // hit and the rest lies outside the buffer (kSign: the span's direction along N). Longer spans
 // hold the same as a bound on k (SpanBounds).
-template <int kSign>
+template <class O, int kSign>
 [[gnu::always_inline]] inline bool RestOutside(const Column& c, bool hit, int32_t r) {
-  return hit && (kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut);
+  return !O::kInside && hit && (kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut);
 }
 
 // Whether a span's rest, from the invisible pixel at minor r on, can change nothing because it
@@ -50,7 +50,7 @@ EndSettled SettleEnd(const Walk& w, const Column& c, int32_t r, double square) {
   if (!(square < w.visibleSquare)) {  // a NaN settles nothing
     return square >= w.invisibleSquare ? EndSettled::Invisible : EndSettled::No;
   }
-  if (!InBuffer(c, r)) {
+  if (!InBuffer<O>(c, r)) {
     return EndSettled::Visible;
   }
   return square > w.keepSquare[PixelAt<O>(w, c, r)->alpha] ? EndSettled::Visible : EndSettled::No;

@@ -22,7 +22,7 @@ template <class O>
   if (alpha == 0) {
     return false;
   }
-  if (InBuffer(c, r)) {
+  if (InBuffer<O>(c, r)) {
     Pixel8* pixel = PixelAt<O>(w, c, r);
     const uint8_t stored = pixel->alpha;
     if (!StoredKeeps(stored, alpha)) {

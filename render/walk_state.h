@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -82,7 +83,7 @@ Column ColumnAt(const Walk& w, int32_t m) {
   const uint32_t rowBytes = static_cast<uint32_t>(w.rowBytes);
   Column c;
   c.major = m;
-  c.outside = static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
+  c.outside = !O::kInside && static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
   c.rows = c.outside ? 0 : static_cast<uint32_t>(w.minorExtent);
   c.base = w.data + static_cast<uint32_t>(m) * (O::kMajorIsX ? 4u : rowBytes);
   c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
@@ -100,14 +101,39 @@ Column ColumnAt(const Walk& w, int32_t m) {
 }
 
 // 0 <= m < major extent and 0 <= r < minor extent.
-inline bool InBuffer(const Column& c, int32_t r) {
-  return static_cast<uint32_t>(r) < c.rows;
+template <class O>
+bool InBuffer(const Column& c, int32_t r) {
+  return O::kInside || static_cast<uint32_t>(r) < c.rows;
 }
 
 template <class O>
 Pixel8* PixelAt(const Walk& w, const Column& c, int32_t r) {
   const uint32_t step = O::kMajorIsX ? static_cast<uint32_t>(w.rowBytes) : 4u;
   return reinterpret_cast<Pixel8*>(c.base + static_cast<uint32_t>(r) * step);
+}
+
+// Whether every pixel the segment's walk can visit lies in the buffer, once the segment's part of
+// w is set. Only a walk near the origin qualifies: its passes visit pixels only in columns in
+// reach, and in each only rows r with |r - n| <= furthestSpared (a span's k stays within its far
+// bound, the centre row within a half of n), n being the column's segment point. Between A's and
+// B's M the line's N lies between theirs; beyond them it moves by |slope| a column, for at most
+// the reach's spill past them. N drifts from the line by under 2^-10 over any walk, and the two
+// rows to spare cover that with room.
+template <class O>
+bool WalkInsideBuffer(const Walk& w) {
+  const WalkGeometry& g = w.g;
+  if (!g.nearOrigin || g.firstInReach < 0 || g.lastInReach >= w.majorExtent) {
+    return false;
+  }
+  const double aM = MajorOf<O>(g.ax, g.ay);
+  const double bM = MajorOf<O>(g.bx, g.by);
+  const double aN = MinorOf<O>(g.ax, g.ay);
+  const double bN = MinorOf<O>(g.bx, g.by);
+  const double before = (aM < bM ? aM : bM) - g.firstInReach;
+  const double after = g.lastInReach - (aM < bM ? bM : aM);
+  const double spill = (before > after ? before : after) * std::fabs(g.slope);
+  const double reach = spill + w.furthestSpared + 2;
+  return (aN < bN ? aN : bN) - reach >= 0 && (aN < bN ? bN : aN) + reach <= w.minorExtent - 1;
 }
 
 }  // namespace walk_engine
