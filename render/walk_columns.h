@@ -154,7 +154,8 @@ template <class O, int kSign, FootKind kKind, bool kShort>
   double hitLimit = end;
   if (!kShort) {
     unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
-    hitLimit = unhitLimit < bounds.lastInBuffer ? unhitLimit : bounds.lastInBuffer;
+    // Inside the buffer its far side is at no k; unhitLimit is never a NaN (lastInRange is not).
+    hitLimit = O::kInside || !(bounds.lastInBuffer < unhitLimit) ? unhitLimit : bounds.lastInBuffer;
   }
   // A run of one kind that reaches the span's bound holds the span's last pixel.
   const FootKind tail = kKind == FootKind::ByColumn              ? lastKind
