@@ -129,9 +129,11 @@ bool WalkInsideBuffer(const Walk& w) {
   const double bM = MajorOf<O>(g.bx, g.by);
   const double aN = MinorOf<O>(g.ax, g.ay);
   const double bN = MinorOf<O>(g.bx, g.by);
+  // Columns past the ends, on the side that has more of them (none: 0).
   const double before = (aM < bM ? aM : bM) - g.firstInReach;
   const double after = g.lastInReach - (aM < bM ? bM : aM);
-  const double spill = (before > after ? before : after) * std::fabs(g.slope);
+  const double past = before > after ? before : after;
+  const double spill = (past > 0 ? past : 0) * std::fabs(g.slope);
   const double reach = spill + w.furthestSpared + 2;
   return (aN < bN ? aN : bN) - reach >= 0 && (aN < bN ? bN : aN) + reach <= w.minorExtent - 1;
 }
