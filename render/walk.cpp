@@ -22,7 +22,7 @@ void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& pr
   w.keepSquare = profile.keepSquare;
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);
-  w.data = reinterpret_cast<uintptr_t>(target->data);
+  w.data = target->data;
   w.rowBytes = target->rowBytes;
   w.width = target->width > 0 ? target->width : 0;
   w.height = target->height > 0 ? target->height : 0;

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -39,7 +40,7 @@ struct Walk {
   __m128d invAspectOne;
   __m128d aspectOne;
   // The target. A negative extent holds no pixel, as 0 does.
-  uintptr_t data;
+  uint8_t* data;
   int32_t rowBytes;
   int32_t width, height;
   RootMemo* roots;  // null: the host is asked every time
@@ -60,13 +61,13 @@ struct Walk {
 };
 
 // The pixels of one column: minor r lies at base + r x the walk's row bytes where M is x, and at
-// base + r x 4 where M is y. Addresses are 32 bits wide, so the offsets taken modulo 2^32 land on
-// the pixel whatever the signs of the row and row bytes.
+// base + r x 4 where M is y. Addresses are formed only for a column and a pixel in the buffer, as
+// pointer-wide signed offsets, so that they hold on any build and for either sign of row bytes.
 struct Column {
   int32_t major;
   bool outside;   // the column lies outside the buffer along M
   uint32_t rows;  // its minors in the buffer, 0 to rows - 1: none when it lies outside
-  uintptr_t base;
+  uint8_t* base;  // the column's minor 0; the buffer's data for a column outside it
   // The span toward larger N lies outside the buffer from increasingOut on, the span toward
   // smaller N below decreasingOut.
   int32_t increasingOut;
@@ -80,12 +81,12 @@ struct Column {
 // kEndSquares: also the fixed parts of the end squares, which only planned spans read.
 template <class O, bool kEndSquares>
 Column ColumnAt(const Walk& w, int32_t m) {
-  const uint32_t rowBytes = static_cast<uint32_t>(w.rowBytes);
   Column c;
   c.major = m;
   c.outside = !O::kInside && static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
   c.rows = c.outside ? 0 : static_cast<uint32_t>(w.minorExtent);
-  c.base = w.data + static_cast<uint32_t>(m) * (O::kMajorIsX ? 4u : rowBytes);
+  const std::ptrdiff_t majorStep = O::kMajorIsX ? 4 : w.rowBytes;
+  c.base = c.outside ? w.data : w.data + static_cast<std::ptrdiff_t>(m) * majorStep;
   c.increasingOut = c.outside ? std::numeric_limits<int32_t>::min() : w.minorExtent;
   c.decreasingOut = c.outside ? std::numeric_limits<int32_t>::max() : 0;
   c.squareA = 0;
@@ -106,10 +107,11 @@ bool InBuffer(const Column& c, int32_t r) {
   return O::kInside || static_cast<uint32_t>(r) < c.rows;
 }
 
+// Only for a pixel in the buffer (InBuffer).
 template <class O>
 Pixel8* PixelAt(const Walk& w, const Column& c, int32_t r) {
-  const uint32_t step = O::kMajorIsX ? static_cast<uint32_t>(w.rowBytes) : 4u;
-  return reinterpret_cast<Pixel8*>(c.base + static_cast<uint32_t>(r) * step);
+  const std::ptrdiff_t minorStep = O::kMajorIsX ? w.rowBytes : 4;
+  return reinterpret_cast<Pixel8*>(c.base + static_cast<std::ptrdiff_t>(r) * minorStep);
 }
 
 // Whether every pixel the segment's walk can visit lies in the buffer, once the segment's part of
