@@ -22,7 +22,8 @@ constexpr double kMemoRootsBelow = 40;
 // from a middling band on, each column works out its sure ranges and its pixels look their kinds
 // up, and a thick band's spans walk them as runs. The outer radii between the modes are where each
 // begins to pay.
-enum class SpanMode { Short, Bounded, LookedUp, Runs };
+// Planned spans look each pixel's kind up, or from kRunsFrom on walk the kinds as runs.
+enum class SpanMode { Short, Bounded, Planned };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
 constexpr double kRunsFrom = 12;
@@ -34,12 +35,11 @@ inline int32_t ColumnCentre(double n) {
   return kNearOrigin || std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
 }
 
-// The band pixel at minor r of column c, offset e from the segment along N (kSide: the sign of
-// e, as BandPixel takes it), whose kind its column's sure ranges may tell. Returns whether it
-// is visible.
-template <class O, int kSide>
+// The band pixel at minor r of column c, offset e from the segment along N (flips: FootFlips of
+// the sign of e), whose kind its column's sure ranges may tell. Returns whether it is visible.
+template <class O>
 [[gnu::always_inline]] inline bool PixelOfKind(const Walk& w, const Column& c, int32_t r, double e,
-                                               FootKind kind) {
+                                               FootKind kind, __m128d flips) {
   if (kind == FootKind::Beside) {
     return ShadeAndMerge<O>(w, c, r, PerpendicularDistance<O>(w, e));
   }
@@ -49,8 +49,20 @@ template <class O, int kSide>
   if (kind == FootKind::PastB) {
     return EndPixel<O>(w, c, r, false, true, 0, ColumnSquare<O, false>(w, c, r));
   }
-  return BandPixel<O, kSide>(w, c, r, PerpendicularDistance<O>(w, e));
+  return BandPixel<O>(w, c, r, PerpendicularDistance<O>(w, e), flips);
 }
+
+// What one span of a column fixes for its pixels.
+struct Span {
+  int32_t sign;  // the direction along N: +1 toward larger N, -1 toward smaller
+  double step;   // the same as a double: the pixel k rows on has offset centreOffset + step x k
+  double centreOffset;  // the centre row's offset from the segment
+  __m128d flips;        // FootFlips of the span's side of the segment, which is its direction's
+  // From this k on the span's row is at or past its guard, where an invisible pixel ends it
+  // (k >= guard - centre row toward larger N, k >= centre row - guard toward smaller).
+  double guardK;
+  const ColumnRuns* runs;  // the column's sure ranges, or null
+};
 
 // Where a span has got to: its last pixel's minor r and k, and whether the column is hit so far.
 struct SpanState {
@@ -62,205 +74,167 @@ struct SpanState {
 // What bounds a span's k, whatever its runs: the last k before r would pass the int32 limit or
 // the perpendicular distance surely reach the far bound (from there on no pixel is visible), and
 // the last k whose row lies in the buffer (from there on, once the column is hit, the rest can
-// change nothing).
+// change nothing: no pixel of it is written and the hit is already counted).
 struct SpanBounds {
   double lastInRange;
   double lastInBuffer;
 };
 
-// The last k of a span that may be visible. Past it, |e| = kSign x centreOffset + k, as a pixel
+// The last k of a span that may be visible. Past it, |e| = step x centreOffset + k, as a pixel
 // works it out, is beyond furthest (where d >= farBound surely; a millionth spared), but for
 // roundings of less than |e| x 2^-51. Those move d by less than farBound x 2^-50, far inside
 // farBound's margin over the outer radius: no pixel past this k is visible.
-template <int kSign>
-double LastNearK(const Walk& w, double centreOffset) {
-  return w.furthestSpared - kSign * centreOffset;
+inline double LastNearK(const Walk& w, const Span& s) {
+  return w.furthestSpared - s.step * s.centreOffset;
 }
 
-// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin). A walk
-// inside the buffer reaches its far side at no k.
-template <class O, int kSign, bool kNearOrigin>
-SpanBounds BoundsOf(const Walk& w, const Column& c, int32_t ni, double centreOffset) {
+// kNearOrigin: the walk's rows stay far from the int32 limits (WalkGeometry::nearOrigin).
+template <bool kNearOrigin>
+SpanBounds BoundsOf(const Walk& w, const Column& c, const Span& s, int32_t ni) {
   const double row = ni;
-  const double far = LastNearK<kSign>(w, centreOffset);
-  const double inBuffer = O::kInside  ? std::numeric_limits<double>::infinity()
-                          : kSign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
-                                      : row - static_cast<double>(c.decreasingOut);
+  const double far = LastNearK(w, s);
+  const double inBuffer = s.sign > 0 ? static_cast<double>(c.increasingOut) - 1 - row
+                                     : row - static_cast<double>(c.decreasingOut);
   if (kNearOrigin) {
     return {far, inBuffer};
   }
-  const double inRange = kSign > 0 ? static_cast<double>(std::numeric_limits<int32_t>::max()) - row
-                                   : row - static_cast<double>(std::numeric_limits<int32_t>::min());
+  const double inRange = s.sign > 0
+                             ? static_cast<double>(std::numeric_limits<int32_t>::max()) - row
+                             : row - static_cast<double>(std::numeric_limits<int32_t>::min());
   return {inRange < far ? inRange : far, inBuffer};
 }
 
-// Why a span's pixels stopped: the span ended, a bound or the run's end was reached, or (before
-// the column's first hit) a pixel was visible.
-enum class RunStop { Ended, AtLimit, Hit };
+// Why a span's pixels stopped: the span ended, or a bound or the run's end was reached.
+enum class RunStop { Ended, AtLimit };
 
 // The span's next pixels, all of one kind (or each its own, kKind ByColumn), while k stays at
-// most limit. Each span pixel goes on while it is visible or the span has not passed its guard.
-// A short span (kShort: a thin band's, in a walk near the origin, whose rows never near the
-// int32 limits) has only its far bound for a limit and, once its column is hit, tests the buffer
-// pixel by pixel rather than work that bound out first. kHit: whether the column is hit
-// already; before it is, the first visible pixel stops the pixels, so that the rest go on under
-// the hit column's bounds.
-// kInBuffer: every pixel lies in the buffer, so that none tests it.
-// tail: the kind of the span's last pixel where every pixel of this kind up to it lies past the
-// same end (PastA or PastB); Unsure where that is not known.
-template <class O, int kSign, FootKind kKind, bool kShort, bool kHit, bool kInBuffer = false>
-[[gnu::always_inline]] inline RunStop RunPixels(const Walk& w, const Column& c, double centreOffset,
-                                                const ColumnRuns* runs, FootKind tail,
-                                                int32_t guard, double limit, int32_t& r,
-                                                double& k) {
-  for (;;) {
-    if (!(k + 1 <= limit)) {
-      return RunStop::AtLimit;
-    }
-    r += kSign;
+// most unhitLimit, or hitLimit once the column is hit. Each span pixel goes on while it is
+// visible or the span has not passed its guard. tail: the kind of the span's last pixel where
+// every pixel of this kind up to it lies past the same end (PastA or PastB); Unsure where that
+// is not known. One body for each orientation and kind: the per-pixel loop.
+template <class O, FootKind kKind>
+[[gnu::noinline]] RunStop RunPixels(const Walk& w, const Column& c, const Span& s, FootKind tail,
+                                    double unhitLimit, double hitLimit, SpanState& state) {
+  // Held in locals while the run lasts, so that they stay in registers.
+  int32_t r = state.r;
+  double k = state.k;
+  bool hit = state.hit;
+  double limit = hit ? hitLimit : unhitLimit;
+  RunStop stop = RunStop::AtLimit;
+  while (k + 1 <= limit) {
+    r += s.sign;
     k += 1;
-    const double e = kSign > 0 ? centreOffset + k : centreOffset - k;
-    if (kShort && RestOutside<O, kSign>(c, kHit, r)) {
-      return RunStop::Ended;
-    }
-    const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*runs, e) : kKind;
-    if (kInBuffer && !InBuffer<O>(c, r)) {
-      __builtin_unreachable();
-    }
-    if (PixelOfKind<O, kSign>(w, c, r, e, kind)) {
-      if (!kHit) {
-        return RunStop::Hit;
+    const double e = s.centreOffset + s.step * k;  // centreOffset - k toward smaller N, exactly
+    const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*s.runs, e) : kKind;
+    if (PixelOfKind<O>(w, c, r, e, kind, s.flips)) {
+      if (!hit) {
+        hit = true;
+        limit = hitLimit;
       }
-    } else if ((kSign > 0 ? r >= guard : r <= guard) ||
-               RestPastEndUnseen<O, kSign>(w, c, r, kind, tail)) {
-      return RunStop::Ended;
+    } else if (k >= s.guardK || RestPastEndUnseen<O>(w, c, r, s.step, kind, tail)) {
+      stop = RunStop::Ended;
+      break;
     }
   }
+  state = {r, k, hit};
+  return stop;
 }
 
 // The span's next pixels while k stays at most end, within the span's bounds: the int32 range,
 // the far bound (no pixel is nearer an endpoint than the segment's line) and, once the column is
 // hit, the buffer. lastKind: for kKind ByColumn, the kind of the span's furthest offset. Returns
 // whether the span ended.
-template <class O, int kSign, FootKind kKind, bool kShort>
-[[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, double centreOffset,
-                                           const ColumnRuns* runs, int32_t guard, SpanBounds bounds,
-                                           double end, SpanState& state,
+template <class O, FootKind kKind>
+[[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, const Span& s,
+                                           SpanBounds bounds, double end, SpanState& state,
                                            FootKind lastKind = FootKind::Unsure) {
-  // Held in locals while the run lasts, so that they stay in registers.
-  int32_t r = state.r;
-  double k = state.k;
-  double unhitLimit = end;
-  double hitLimit = end;
-  if (!kShort) {
-    unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
-    // Inside the buffer its far side is at no k; unhitLimit is never a NaN (lastInRange is not).
-    hitLimit = O::kInside || !(bounds.lastInBuffer < unhitLimit) ? unhitLimit : bounds.lastInBuffer;
-  }
+  const double unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
+  // unhitLimit is never a NaN (lastInRange is not).
+  const double hitLimit = !(bounds.lastInBuffer < unhitLimit) ? unhitLimit : bounds.lastInBuffer;
   // A run of one kind that reaches the span's bound holds the span's last pixel.
-  const FootKind tail = kKind == FootKind::ByColumn              ? lastKind
-                        : !kShort && !(end < bounds.lastInRange) ? kKind
-                                                                 : FootKind::Unsure;
-  if (!state.hit) {
-    const RunStop stop = RunPixels<O, kSign, kKind, kShort, false>(w, c, centreOffset, runs, tail,
-                                                                   guard, unhitLimit, r, k);
-    if (stop != RunStop::Hit) {
-      state = {r, k, false};
-      return stop == RunStop::Ended || k + 1 <= end;  // at a bound, not the run's end: ended
-    }
-  }
-  // Once the column is hit its span stops at the buffer's far side (its bound, or RestOutside),
-  // and a span that starts in the buffer only moves toward that side. A short span's few pixels
-  // test it rather than pay for the choice.
-  const bool inBuffer =
-      !kShort && (O::kInside || (!c.outside && (kSign > 0 ? r >= -1 : r <= w.minorExtent)));
-  const RunStop stop = inBuffer ? RunPixels<O, kSign, kKind, kShort, true, true>(
-                                      w, c, centreOffset, runs, tail, guard, hitLimit, r, k)
-                                : RunPixels<O, kSign, kKind, kShort, true>(
-                                      w, c, centreOffset, runs, tail, guard, hitLimit, r, k);
-  state = {r, k, true};
-  return stop == RunStop::Ended || k + 1 <= end;
+  const FootKind tail = kKind == FootKind::ByColumn   ? lastKind
+                        : !(end < bounds.lastInRange) ? kKind
+                                                      : FootKind::Unsure;
+  const RunStop stop = RunPixels<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
+  return stop == RunStop::Ended || state.k + 1 <= end;  // at a bound, not the run's end: ended
 }
 
 // One span of a band-mode column, from the centre row ni (offset centreOffset from the segment)
-// in direction kSign along N. Pixels inside the column's sure ranges (runs, when not null) skip
+// in direction sign along N. Pixels inside the column's sure ranges (runs, when not null) skip
 // the endpoint tests: a planned span walks them as runs, the others look each pixel's kind up.
 // Returns whether the column is hit.
-template <class O, int kSign, SpanMode kMode>
-[[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t ni,
-                                            double centreOffset, const ColumnRuns* runs,
+template <class O, SpanMode kMode>
+[[gnu::always_inline]] inline bool BandSpan(const Walk& w, const Column& c, int32_t sign,
+                                            int32_t ni, double centreOffset, const ColumnRuns* runs,
                                             bool beside, bool hit) {
-  const int32_t guard = kSign > 0 ? w.g.increasingGuardRow : w.g.decreasingGuardRow;
   constexpr double kNowhere = std::numeric_limits<double>::infinity();
-  SpanState s{ni, 0, hit};
+  Span s;
+  s.sign = sign;
+  s.step = sign;
+  s.centreOffset = centreOffset;
+  s.flips = FootFlips<O>(sign);
+  const double row = ni;
+  s.guardK = sign > 0 ? static_cast<double>(w.g.increasingGuardRow) - row
+                      : row - static_cast<double>(w.g.decreasingGuardRow);
+  s.runs = runs;
+  SpanState state{ni, 0, hit};
+  const SpanBounds bounds = BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (kMode == SpanMode::Short) {  // a thin band's columns are never planned
-    const double far = LastNearK<kSign>(w, centreOffset);
     if (beside) {
-      SpanRun<O, kSign, FootKind::Beside, true>(w, c, centreOffset, runs, guard, {}, far, s);
+      SpanRun<O, FootKind::Beside>(w, c, s, bounds, kNowhere, state);
     } else {
-      SpanRun<O, kSign, FootKind::Unsure, true>(w, c, centreOffset, runs, guard, {}, far, s);
+      SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
     }
-    return s.hit;
+    return state.hit;
   }
-  const SpanBounds bounds = BoundsOf<O, kSign, kMode != SpanMode::Bounded>(w, c, ni, centreOffset);
   if (runs == nullptr) {
-    SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                               s);
-    return s.hit;
+    SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
+    return state.hit;
   }
   // A span whose pixels all lie in one sure range needs no lookup and no plan: its nearest and
   // furthest e (as its pixels work them out; e moves monotonically with k) lie in that range.
-  const double nearest = kSign > 0 ? centreOffset + 1 : centreOffset - 1;
-  const double furthest =
-      kSign > 0 ? centreOffset + bounds.lastInRange : centreOffset - bounds.lastInRange;
-  switch (kSign > 0 ? KindOfAll(*runs, nearest, furthest) : KindOfAll(*runs, furthest, nearest)) {
+  const double nearest = centreOffset + s.step;
+  const double furthest = centreOffset + s.step * bounds.lastInRange;
+  switch (sign > 0 ? KindOfAll(*runs, nearest, furthest) : KindOfAll(*runs, furthest, nearest)) {
     case FootKind::Beside:
-      SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                                 s);
-      return s.hit;
+      SpanRun<O, FootKind::Beside>(w, c, s, bounds, kNowhere, state);
+      return state.hit;
     case FootKind::PastA:
-      SpanRun<O, kSign, FootKind::PastA, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                                s);
-      return s.hit;
+      SpanRun<O, FootKind::PastA>(w, c, s, bounds, kNowhere, state);
+      return state.hit;
     case FootKind::PastB:
-      SpanRun<O, kSign, FootKind::PastB, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                                s);
-      return s.hit;
+      SpanRun<O, FootKind::PastB>(w, c, s, bounds, kNowhere, state);
+      return state.hit;
     default:
       break;
   }
-  if (kMode == SpanMode::LookedUp) {
-    SpanRun<O, kSign, FootKind::ByColumn, false>(w, c, centreOffset, runs, guard, bounds, kNowhere,
-                                                 s, KindAt(*runs, furthest));
-    return s.hit;
+  if (!w.planSpans) {
+    SpanRun<O, FootKind::ByColumn>(w, c, s, bounds, kNowhere, state, KindAt(*runs, furthest));
+    return state.hit;
   }
-  const SpanPlan plan = PlanSpan<kSign>(w.sure, *runs, centreOffset);
+  const SpanPlan plan = PlanSpan(w.sure, *runs, sign, centreOffset);
   for (int32_t run = 0;; ++run) {
     const double end = plan.end[run];
-    if (!(s.k + 1 <= end)) {
+    if (!(state.k + 1 <= end)) {
       continue;  // an empty run (the last one never is)
     }
     bool ended;
     switch (plan.kind[run]) {
       case FootKind::Beside:
-        ended = SpanRun<O, kSign, FootKind::Beside, false>(w, c, centreOffset, runs, guard, bounds,
-                                                           end, s);
+        ended = SpanRun<O, FootKind::Beside>(w, c, s, bounds, end, state);
         break;
       case FootKind::PastA:
-        ended = SpanRun<O, kSign, FootKind::PastA, false>(w, c, centreOffset, runs, guard, bounds,
-                                                          end, s);
+        ended = SpanRun<O, FootKind::PastA>(w, c, s, bounds, end, state);
         break;
       case FootKind::PastB:
-        ended = SpanRun<O, kSign, FootKind::PastB, false>(w, c, centreOffset, runs, guard, bounds,
-                                                          end, s);
+        ended = SpanRun<O, FootKind::PastB>(w, c, s, bounds, end, state);
         break;
       default:
-        ended = SpanRun<O, kSign, FootKind::Unsure, false>(w, c, centreOffset, runs, guard, bounds,
-                                                           end, s);
+        ended = SpanRun<O, FootKind::Unsure>(w, c, s, bounds, end, state);
         break;
     }
     if (ended || end == kNowhere) {
-      return s.hit;
+      return state.hit;
     }
   }
 }
@@ -280,7 +254,7 @@ template <class O, SpanMode kMode>
     return false;  // no pixel of the column is visible
   }
   // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
-  constexpr bool kPlans = kMode == SpanMode::LookedUp || kMode == SpanMode::Runs;
+  constexpr bool kPlans = kMode == SpanMode::Planned;
   const Column c = ColumnAt<O, kPlans>(w, m);
   const int32_t ni = ColumnCentre<kMode != SpanMode::Bounded>(n);
   const double centreOffset = ni - n;
@@ -292,10 +266,14 @@ template <class O, SpanMode kMode>
     PlanColumn<O>(w, w.sure, m, n, runs);
     centre = KindAt(runs, centreOffset);
   }
-  bool hit = centreOffset > 0 ? PixelOfKind<O, +1>(w, c, ni, centreOffset, centre)
-                              : PixelOfKind<O, -1>(w, c, ni, centreOffset, centre);
-  hit = BandSpan<O, +1, kMode>(w, c, ni, centreOffset, kPlans ? &runs : nullptr, beside, hit);
-  return BandSpan<O, -1, kMode>(w, c, ni, centreOffset, kPlans ? &runs : nullptr, beside, hit);
+  const __m128d centreFlips = FootFlips<O>(centreOffset > 0 ? +1 : -1);
+  bool hit = PixelOfKind<O>(w, c, ni, centreOffset, centre, centreFlips);
+  // The two spans share one body.
+#pragma GCC unroll 1
+  for (int32_t sign = +1; sign >= -1; sign -= 2) {
+    hit = BandSpan<O, kMode>(w, c, sign, ni, centreOffset, kPlans ? &runs : nullptr, beside, hit);
+  }
+  return hit;
 }
 
 // What a draft walk merges: every pixel is shaded at distance 0.
@@ -338,40 +316,22 @@ bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
   return true;
 }
 
-// One column on in the direction kStep, N moving with it. False at the int32 limit, where the
-// pass ends as if the column had no hit; a walk near the origin (kNearOrigin) never nears it.
-template <int32_t kStep, bool kNearOrigin = false>
-bool StepColumn(int32_t& m, double& n, double slope) {
-  if (kStep > 0) {
-    if (!kNearOrigin && m == std::numeric_limits<int32_t>::max()) {
-      return false;
-    }
-    ++m;
-    n = n + slope;
-  } else {
-    if (!kNearOrigin && m == std::numeric_limits<int32_t>::min()) {
-      return false;
-    }
-    --m;
-    n = n - slope;
-  }
-  return true;
-}
-
-// How a pass visits its columns.
-enum class ColumnMode { Draft, Band };
-
-// Visits columns from (m, n) in the direction kStep, up to and including the first one without
-// a hit, polling CheckAbort after each. Returns 0 or the first non-zero answer. run is null in
-// band mode.
-template <class O, int32_t kStep, ColumnMode kMode, SpanMode kSpans = SpanMode::Short>
-int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
+// Visits columns from (m, n) in the direction step (+1 or -1), N moving by slope a column, up to
+// and including the first one that visit says is not hit, polling CheckAbort after each. Returns
+// 0 or the first non-zero answer. A pass ends as if its column had no hit at the int32 limit,
+// which a walk near the origin (kNearOrigin) never nears.
+template <bool kNearOrigin, class VisitColumn>
+[[gnu::always_inline]] inline int32_t WalkColumns(const Walk& w, int32_t step, int32_t m, double n,
+                                                  VisitColumn visit) {
+  const double stepSlope = step > 0 ? w.g.slope : -w.g.slope;  // n - slope is n + (-slope)
+  const int32_t last =
+      step > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
   for (;;) {
-    const bool hit =
-        kMode == ColumnMode::Draft ? DraftColumn<O>(w, *run, m, n) : BandColumn<O, kSpans>(w, m, n);
-    // Only bounded spans walk far from the origin.
-    constexpr bool kNearOrigin = kMode == ColumnMode::Band && kSpans != SpanMode::Bounded;
-    const bool goesOn = hit && StepColumn<kStep, kNearOrigin>(m, n, w.g.slope);
+    const bool goesOn = visit(m, n) && (kNearOrigin || m != last);
+    if (goesOn) {
+      m += step;
+      n = n + stepSlope;
+    }
     const int32_t aborted = w.checkAbort(w.ref);
     if (aborted != 0) {
       return aborted;
@@ -382,26 +342,39 @@ int32_t WalkPass(const Walk& w, const DraftRun* run, int32_t m, double n) {
   }
 }
 
-// Band mode: pass 1 from the start column, then pass 2 from the column before it.
+// One band-mode pass.
 template <class O, SpanMode kSpans>
-int32_t BandWalk(const Walk& w, int32_t c0, double n0) {
-  const int32_t aborted = WalkPass<O, O::kPass1Step, ColumnMode::Band, kSpans>(w, nullptr, c0, n0);
+[[gnu::noinline]] int32_t BandPass(const Walk& w, int32_t step, int32_t m, double n) {
+  // Only bounded spans walk far from the origin.
+  return WalkColumns<kSpans != SpanMode::Bounded>(
+      w, step, m, n, [&w](int32_t cm, double cn) { return BandColumn<O, kSpans>(w, cm, cn); });
+}
+
+// Band mode: pass 1 from the start column, then pass 2 from the column before it.
+template <class O>
+int32_t BandWalk(const Walk& w, SpanMode spans, int32_t c0, double n0) {
+  const auto pass = spans == SpanMode::Short     ? BandPass<O, SpanMode::Short>
+                    : spans == SpanMode::Bounded ? BandPass<O, SpanMode::Bounded>
+                                                 : BandPass<O, SpanMode::Planned>;
+  const int32_t aborted = pass(w, O::kPass1Step, c0, n0);
   if (aborted != 0) {
     return aborted;
   }
-  int32_t m = c0;
-  double n = n0;
-  if (!StepColumn<O::kPass2Step>(m, n, w.g.slope)) {
+  // Pass 2 starts a column on toward B, unless that lies past the int32 limit.
+  if (c0 == (O::kPass2Step > 0 ? std::numeric_limits<int32_t>::max()
+                               : std::numeric_limits<int32_t>::min())) {
     return 0;
   }
-  return WalkPass<O, O::kPass2Step, ColumnMode::Band, kSpans>(w, nullptr, m, n);
+  const double n = O::kPass2Step > 0 ? n0 + w.g.slope : n0 - w.g.slope;
+  return pass(w, O::kPass2Step, c0 + O::kPass2Step, n);
 }
 
-// BandWalk, as a walk inside the buffer where it is one (a walk near the origin).
-template <class O, SpanMode kSpans>
-int32_t BandWalkWithin(const Walk& w, int32_t c0, double n0) {
-  return WalkInsideBuffer<O>(w) ? BandWalk<InsideWalk<O>, kSpans>(w, c0, n0)
-                                : BandWalk<O, kSpans>(w, c0, n0);
+// Draft mode: pass 2 alone, which ends half a pixel past B.
+template <class O>
+[[gnu::noinline]] int32_t DraftWalk(const Walk& w, const DraftRun& run, int32_t c0, double n0) {
+  return WalkColumns<false>(w, O::kPass2Step, c0, n0, [&w, &run](int32_t m, double n) {
+    return DraftColumn<O>(w, run, m, n);
+  });
 }
 
 // Sets the segment's part of the ring's walk record w and walks it.
@@ -428,18 +401,14 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
   const double n0 = w.g.startRow;
   if (profile.quality == 1) {
     // Only the bounded spans test the int32 limits, which a walk near the origin never nears.
-    if (outer < kBoundedFrom && w.g.nearOrigin) {
-      return BandWalkWithin<O, SpanMode::Short>(w, c0, n0);
-    }
-    if (outer < kLookedUpFrom || !w.sure.usable) {
-      return BandWalk<O, SpanMode::Bounded>(w, c0, n0);
-    }
-    return outer < kRunsFrom ? BandWalkWithin<O, SpanMode::LookedUp>(w, c0, n0)
-                             : BandWalkWithin<O, SpanMode::Runs>(w, c0, n0);
+    const SpanMode spans = outer < kBoundedFrom && w.g.nearOrigin    ? SpanMode::Short
+                           : outer < kLookedUpFrom || !w.sure.usable ? SpanMode::Bounded
+                                                                     : SpanMode::Planned;
+    w.planSpans = outer >= kRunsFrom;
+    return BandWalk<O>(w, spans, c0, n0);
   }
-  // Draft mode, also for any quality but 1: pass 2 alone, which ends half a pixel past B.
-  const DraftRun run{profile.draftHalf, profile.draftShade};
-  return WalkPass<O, O::kPass2Step, ColumnMode::Draft>(w, &run, c0, n0);
+  // Draft mode, also for any quality but 1.
+  return DraftWalk<O>(w, {profile.draftHalf, profile.draftShade}, c0, n0);
 }
 
 }  // namespace walk_engine

@@ -10,23 +10,16 @@
 
 namespace walk_engine {
 
-// Whether a short span's rest, from the pixel at minor r on, can change nothing: the column is
-// hit and the rest lies outside the buffer (kSign: the span's direction along N). Longer spans
-// hold the same as a bound on k (SpanBounds).
-template <class O, int kSign>
-[[gnu::always_inline]] inline bool RestOutside(const Column& c, bool hit, int32_t r) {
-  return !O::kInside && hit && (kSign > 0 ? r >= c.increasingOut : r < c.decreasingOut);
-}
-
 // Whether a span's rest, from the invisible pixel at minor r on, can change nothing because it
 // lies past one end and is settled invisible there: the pixel is of kind PastA or PastB, the
 // span's last pixel is of the same kind (tail) so that every pixel between is too (a range past
 // an end is one interval, which the beside range never splits), r is at or beyond that end's N
 // in the span's direction, and its end square already settles it invisible. From there on the
 // end square only grows, rounding being monotonic, so every later pixel settles invisible too.
-template <class O, int kSign>
+// step: the span's direction along N, +1 or -1.
+template <class O>
 [[gnu::always_inline]] inline bool RestPastEndUnseen(const Walk& w, const Column& c, int32_t r,
-                                                     FootKind kind, FootKind tail) {
+                                                     double step, FootKind kind, FootKind tail) {
   if (kind != tail || (kind != FootKind::PastA && kind != FootKind::PastB)) {
     return false;
   }
@@ -34,7 +27,7 @@ template <class O, int kSign>
   // r - Q.N as the end square forms it, whose sign is exact.
   const double along =
       static_cast<double>(r) - (O::kMajorIsX ? (toA ? w.g.ay : w.g.by) : (toA ? w.g.ax : w.g.bx));
-  const bool away = kSign > 0 ? along >= 0 : along <= 0;
+  const bool away = along * step >= 0;  // -along is exact
   return away && (toA ? ColumnSquare<O, true>(w, c, r) : ColumnSquare<O, false>(w, c, r)) >=
                      w.invisibleSquare;
 }

@@ -19,23 +19,30 @@ template <class O>
   return O::kMajorIsX ? std::fabs(e) * w.g.ux : std::fabs(e) * w.aspect * w.g.uy;
 }
 
-// Where the foot point of a pixel at perpendicular distance d lies; kSide is +1 for an offset
-// e > 0 and -1 for e <= 0.
+// Where the foot point of a pixel at perpendicular distance d lies.
 struct FootPlace {
   bool notBeforeB;
   bool notBeyondA;
 };
 
+// The signs of the foot point's offsets (ox, oy) for a pixel on side +1 (an offset e > 0 along
+// N) or -1 (e <= 0) of the segment, as the sign bits the offsets are flipped by.
+template <class O>
+__m128d FootFlips(int32_t side) {
+  const int32_t signX = side * O::kFootX;
+  const int32_t signY = side * O::kFootY;
+  return _mm_set_pd(signY > 0 ? 0.0 : -0.0, signX > 0 ? 0.0 : -0.0);
+}
+
 // The tests in packed SSE2, one lane for x and one for y: lane-wise IEEE operations in the
 // rules' order give the scalar bits. F = P + (+-ox, +-oy), with ox = (d x uy) x invAspect and
 // oy = (d x ux) x 1; p - o is p + (-o) exactly. Each difference is formed as the rules write it,
-// never as the negation of its reverse, and >= is false for a NaN, as in C.
-template <class O, int kSide>
-[[gnu::always_inline]] inline FootPlace PlaceFoot(const Walk& w, __m128d p, double d) {
-  constexpr int kSignX = kSide * O::kFootX;
-  constexpr int kSignY = kSide * O::kFootY;
+// never as the negation of its reverse, and >= is false for a NaN, as in C. flips: FootFlips of
+// the pixel's side.
+template <class O>
+[[gnu::always_inline]] inline FootPlace PlaceFoot(const Walk& w, __m128d p, double d,
+                                                  __m128d flips) {
   const __m128d offset = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(d), w.uyux), w.invAspectOne);
-  const __m128d flips = _mm_set_pd(kSignY > 0 ? 0.0 : -0.0, kSignX > 0 ? 0.0 : -0.0);
   const __m128d f = _mm_add_pd(p, _mm_xor_pd(offset, flips));
   const __m128d b = w.b;
   const __m128d a = w.a;

@@ -18,8 +18,6 @@
 //   kEndTestX * (A.x - F.x) and A.y - F.y pass (a difference passes when >= -1e-9).
 // - kIncreasingGuardAtA: the span toward larger N goes on through invisible pixels while
 //   N < A.N + T (true) or N < B.N + T (false); the span toward smaller N while N > B.N - T.
-// - kInside: every pixel the walk visits lies in the buffer (InsideWalk), so that none is
-//   tested for it.
 
 // B up and to the left: 0 < A.y - B.y <= A.x - B.x.
 struct XMajorLeftWalk {
@@ -30,7 +28,6 @@ struct XMajorLeftWalk {
   static constexpr int kFootY = -1;
   static constexpr int kEndTestX = +1;
   static constexpr bool kIncreasingGuardAtA = false;
-  static constexpr bool kInside = false;
 };
 
 // B up and to the right, or level to the right: 0 <= A.y - B.y <= B.x - A.x.
@@ -42,7 +39,6 @@ struct XMajorRightWalk {
   static constexpr int kFootY = -1;
   static constexpr int kEndTestX = -1;
   static constexpr bool kIncreasingGuardAtA = true;
-  static constexpr bool kInside = false;
 };
 
 // B up, to the right or straight up: 0 <= B.x - A.x < A.y - B.y.
@@ -54,7 +50,6 @@ struct YMajorRightWalk {
   static constexpr int kFootY = -1;
   static constexpr int kEndTestX = -1;
   static constexpr bool kIncreasingGuardAtA = false;
-  static constexpr bool kInside = false;
 };
 
 // B up, to the left or straight up: 0 <= A.x - B.x <= A.y - B.y, A.y > B.y.
@@ -66,11 +61,4 @@ struct YMajorLeftWalk {
   static constexpr int kFootY = +1;
   static constexpr int kEndTestX = +1;
   static constexpr bool kIncreasingGuardAtA = false;
-  static constexpr bool kInside = false;
-};
-
-// The orientation O for a walk whose every visited pixel lies in the buffer.
-template <class O>
-struct InsideWalk : O {
-  static constexpr bool kInside = true;
 };

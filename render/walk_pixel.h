@@ -60,13 +60,14 @@ template <class O>
 }
 
 // The band pixel at minor r of column c, at perpendicular distance d from the segment's line;
-// kSide is +1 for an offset e > 0 along N and -1 for e <= 0. Returns whether it is visible.
-template <class O, int kSide>
-[[gnu::always_inline]] inline bool BandPixel(const Walk& w, const Column& c, int32_t r, double d) {
+// flips: FootFlips of its side of the segment. Returns whether it is visible.
+template <class O>
+[[gnu::always_inline]] inline bool BandPixel(const Walk& w, const Column& c, int32_t r, double d,
+                                             __m128d flips) {
   const double px = O::kMajorIsX ? c.major : r;
   const double py = O::kMajorIsX ? r : c.major;
   const __m128d p = _mm_set_pd(py, px);
-  const FootPlace foot = PlaceFoot<O, kSide>(w, p, d);
+  const FootPlace foot = PlaceFoot<O>(w, p, d, flips);
   if (foot.notBeforeB & foot.notBeyondA) {
     return ShadeAndMerge<O>(w, c, r, d);
   }

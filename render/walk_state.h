@@ -58,6 +58,7 @@ struct Walk {
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
   SureSlopes sure;  // for the columns' sure ranges (walk_sure_ranges.h)
+  bool planSpans;   // planned spans walk their kinds as runs rather than look each pixel's up
 };
 
 // The pixels of one column: minor r lies at base + r x the walk's row bytes where M is x, and at
@@ -83,7 +84,7 @@ template <class O, bool kEndSquares>
 Column ColumnAt(const Walk& w, int32_t m) {
   Column c;
   c.major = m;
-  c.outside = !O::kInside && static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
+  c.outside = static_cast<uint32_t>(m) >= static_cast<uint32_t>(w.majorExtent);
   c.rows = c.outside ? 0 : static_cast<uint32_t>(w.minorExtent);
   const std::ptrdiff_t majorStep = O::kMajorIsX ? 4 : w.rowBytes;
   c.base = c.outside ? w.data : w.data + static_cast<std::ptrdiff_t>(m) * majorStep;
@@ -104,7 +105,7 @@ Column ColumnAt(const Walk& w, int32_t m) {
 // 0 <= m < major extent and 0 <= r < minor extent.
 template <class O>
 bool InBuffer(const Column& c, int32_t r) {
-  return O::kInside || static_cast<uint32_t>(r) < c.rows;
+  return static_cast<uint32_t>(r) < c.rows;
 }
 
 // Only for a pixel in the buffer (InBuffer).
@@ -112,32 +113,6 @@ template <class O>
 Pixel8* PixelAt(const Walk& w, const Column& c, int32_t r) {
   const std::ptrdiff_t minorStep = O::kMajorIsX ? w.rowBytes : 4;
   return reinterpret_cast<Pixel8*>(c.base + static_cast<std::ptrdiff_t>(r) * minorStep);
-}
-
-// Whether every pixel the segment's walk can visit lies in the buffer, once the segment's part of
-// w is set. Only a walk near the origin qualifies: its passes visit pixels only in columns in
-// reach, and in each only rows r with |r - n| <= furthestSpared (a span's k stays within its far
-// bound, the centre row within a half of n), n being the column's segment point. Between A's and
-// B's M the line's N lies between theirs; beyond them it moves by |slope| a column, for at most
-// the reach's spill past them. N drifts from the line by under 2^-10 over any walk, and the two
-// rows to spare cover that with room.
-template <class O>
-bool WalkInsideBuffer(const Walk& w) {
-  const WalkGeometry& g = w.g;
-  if (!g.nearOrigin || g.firstInReach < 0 || g.lastInReach >= w.majorExtent) {
-    return false;
-  }
-  const double aM = MajorOf<O>(g.ax, g.ay);
-  const double bM = MajorOf<O>(g.bx, g.by);
-  const double aN = MinorOf<O>(g.ax, g.ay);
-  const double bN = MinorOf<O>(g.bx, g.by);
-  // Columns past the ends, on the side that has more of them (none: 0).
-  const double before = (aM < bM ? aM : bM) - g.firstInReach;
-  const double after = g.lastInReach - (aM < bM ? bM : aM);
-  const double past = before > after ? before : after;
-  const double spill = (past > 0 ? past : 0) * std::fabs(g.slope);
-  const double reach = spill + w.furthestSpared + 2;
-  return (aN < bN ? aN : bN) - reach >= 0 && (aN < bN ? bN : aN) + reach <= w.minorExtent - 1;
 }
 
 }  // namespace walk_engine

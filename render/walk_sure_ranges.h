@@ -158,14 +158,13 @@ bool WholeColumnBeside(const SureSlopes& s, int32_t m, double n) {
   return _mm_movemask_pd(within) == 3;
 }
 
-// The plan of the span in direction kSign from the centre row, whose offset from the segment is
+// The plan of the span in direction sign from the centre row, whose offset from the segment is
 // centreOffset: a pixel's e is centreOffset + k toward larger N, centreOffset - k toward smaller.
 // Runs come in the order of growing e toward larger N (before B first where F moves toward A),
 // the other way round toward smaller N.
-template <int kSign>
 [[gnu::always_inline]] inline SpanPlan PlanSpan(const SureSlopes& s, const ColumnRuns& runs,
-                                                double centreOffset) {
-  const bool pastBFirst = (kSign > 0) == s.towardAWithE;
+                                                int32_t sign, double centreOffset) {
+  const bool pastBFirst = (sign > 0) == s.towardAWithE;
   const double ranges[3][2] = {
       {pastBFirst ? runs.pastBLo : runs.pastALo, pastBFirst ? runs.pastBHi : runs.pastAHi},
       {runs.besideLo, runs.besideHi},
@@ -173,8 +172,8 @@ template <int kSign>
   SpanPlan plan;
   for (int32_t i = 0; i < 3; ++i) {
     // k from e: e - centreOffset toward larger N, centreOffset - e toward smaller.
-    const double lo = kSign > 0 ? ranges[i][0] - centreOffset : centreOffset - ranges[i][1];
-    const double hi = kSign > 0 ? ranges[i][1] - centreOffset : centreOffset - ranges[i][0];
+    const double lo = sign > 0 ? ranges[i][0] - centreOffset : centreOffset - ranges[i][1];
+    const double hi = sign > 0 ? ranges[i][1] - centreOffset : centreOffset - ranges[i][0];
     // k <= lo stays unsure (k is whole: this gives up at most the one k equal to lo); an empty
     // run is left with no k (its low lowered to its high).
     plan.end[2 * i] = lo < hi ? lo : hi;

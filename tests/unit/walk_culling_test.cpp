@@ -57,8 +57,7 @@ TEST(RestPastEndUnseen, OnlyFromAnInvisibleSquareMovingAwayFromItsOwnEnd) {
   };
   for (const Case& k : cases) {
     const bool unseen =
-        k.sign > 0 ? walk_engine::RestPastEndUnseen<XMajorLeftWalk, +1>(w, c, k.r, k.kind, k.tail)
-                   : walk_engine::RestPastEndUnseen<XMajorLeftWalk, -1>(w, c, k.r, k.kind, k.tail);
+        walk_engine::RestPastEndUnseen<XMajorLeftWalk>(w, c, k.r, k.sign, k.kind, k.tail);
     EXPECT_EQ(unseen, k.unseen) << k.what;
   }
 }
@@ -68,10 +67,10 @@ TEST(RestPastEndUnseen, AlongXTheAspectStretchesTheRow) {
   const walk_engine::Walk w = WalkBetween(10, 20, 12, 0, 2);
   walk_engine::Column c{};
   c.squareA = 0;  // the column's row is A's
-  EXPECT_FALSE((walk_engine::RestPastEndUnseen<YMajorRightWalk, +1>(w, c, 12, FootKind::PastA,
-                                                                    FootKind::PastA)));  // 16
-  EXPECT_TRUE((walk_engine::RestPastEndUnseen<YMajorRightWalk, +1>(w, c, 13, FootKind::PastA,
-                                                                   FootKind::PastA)));  // 36
+  EXPECT_FALSE((walk_engine::RestPastEndUnseen<YMajorRightWalk>(w, c, 12, +1, FootKind::PastA,
+                                                                FootKind::PastA)));  // 16
+  EXPECT_TRUE((walk_engine::RestPastEndUnseen<YMajorRightWalk>(w, c, 13, +1, FootKind::PastA,
+                                                               FootKind::PastA)));  // 36
 }
 
 }  // namespace
