@@ -22,8 +22,7 @@ constexpr double kMemoRootsBelow = 40;
 // from a middling band on, each column works out its sure ranges and its pixels look their kinds
 // up, and a thick band's spans walk them as runs. The outer radii between the modes are where each
 // begins to pay.
-// Planned spans look each pixel's kind up, or from kRunsFrom on walk the kinds as runs.
-enum class SpanMode { Short, Bounded, Planned };
+enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
 constexpr double kRunsFrom = 12;
@@ -111,10 +110,11 @@ enum class RunStop { Ended, AtLimit };
 // most unhitLimit, or hitLimit once the column is hit. Each span pixel goes on while it is
 // visible or the span has not passed its guard. tail: the kind of the span's last pixel where
 // every pixel of this kind up to it lies past the same end (PastA or PastB); Unsure where that
-// is not known. One body for each orientation and kind: the per-pixel loop.
+// is not known. The per-pixel loop.
 template <class O, FootKind kKind>
-[[gnu::noinline]] RunStop RunPixels(const Walk& w, const Column& c, const Span& s, FootKind tail,
-                                    double unhitLimit, double hitLimit, SpanState& state) {
+[[gnu::always_inline]] inline RunStop RunPixelsInline(const Walk& w, const Column& c, const Span& s,
+                                                      FootKind tail, double unhitLimit,
+                                                      double hitLimit, SpanState& state) {
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
   double k = state.k;
@@ -140,11 +140,21 @@ template <class O, FootKind kKind>
   return stop;
 }
 
+// The same, one body for each orientation and kind: a thick band's spans are long enough to
+// pay for the call.
+template <class O, FootKind kKind>
+[[gnu::noinline]] RunStop RunPixelsCalled(const Walk& w, const Column& c, const Span& s,
+                                          FootKind tail, double unhitLimit, double hitLimit,
+                                          SpanState& state) {
+  return RunPixelsInline<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
+}
+
 // The span's next pixels while k stays at most end, within the span's bounds: the int32 range,
 // the far bound (no pixel is nearer an endpoint than the segment's line) and, once the column is
 // hit, the buffer. lastKind: for kKind ByColumn, the kind of the span's furthest offset. Returns
 // whether the span ended.
-template <class O, FootKind kKind>
+// kInline: the pixels' loop in the caller's body (a thin band's few pixels a span).
+template <class O, FootKind kKind, bool kInline = false>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, const Span& s,
                                            SpanBounds bounds, double end, SpanState& state,
                                            FootKind lastKind = FootKind::Unsure) {
@@ -155,7 +165,9 @@ template <class O, FootKind kKind>
   const FootKind tail = kKind == FootKind::ByColumn   ? lastKind
                         : !(end < bounds.lastInRange) ? kKind
                                                       : FootKind::Unsure;
-  const RunStop stop = RunPixels<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
+  const RunStop stop = kInline
+                           ? RunPixelsInline<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state)
+                           : RunPixelsCalled<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
   return stop == RunStop::Ended || state.k + 1 <= end;  // at a bound, not the run's end: ended
 }
 
@@ -181,9 +193,9 @@ template <class O, SpanMode kMode>
   const SpanBounds bounds = BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (kMode == SpanMode::Short) {  // a thin band's columns are never planned
     if (beside) {
-      SpanRun<O, FootKind::Beside>(w, c, s, bounds, kNowhere, state);
+      SpanRun<O, FootKind::Beside, true>(w, c, s, bounds, kNowhere, state);
     } else {
-      SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
+      SpanRun<O, FootKind::Unsure, true>(w, c, s, bounds, kNowhere, state);
     }
     return state.hit;
   }
@@ -195,21 +207,22 @@ template <class O, SpanMode kMode>
   // furthest e (as its pixels work them out; e moves monotonically with k) lie in that range.
   const double nearest = centreOffset + s.step;
   const double furthest = centreOffset + s.step * bounds.lastInRange;
+  constexpr bool kInline = kMode == SpanMode::LookedUp;  // a middling band's spans are short
   switch (sign > 0 ? KindOfAll(*runs, nearest, furthest) : KindOfAll(*runs, furthest, nearest)) {
     case FootKind::Beside:
-      SpanRun<O, FootKind::Beside>(w, c, s, bounds, kNowhere, state);
+      SpanRun<O, FootKind::Beside, kInline>(w, c, s, bounds, kNowhere, state);
       return state.hit;
     case FootKind::PastA:
-      SpanRun<O, FootKind::PastA>(w, c, s, bounds, kNowhere, state);
+      SpanRun<O, FootKind::PastA, kInline>(w, c, s, bounds, kNowhere, state);
       return state.hit;
     case FootKind::PastB:
-      SpanRun<O, FootKind::PastB>(w, c, s, bounds, kNowhere, state);
+      SpanRun<O, FootKind::PastB, kInline>(w, c, s, bounds, kNowhere, state);
       return state.hit;
     default:
       break;
   }
-  if (!w.planSpans) {
-    SpanRun<O, FootKind::ByColumn>(w, c, s, bounds, kNowhere, state, KindAt(*runs, furthest));
+  if (kMode == SpanMode::LookedUp) {
+    SpanRun<O, FootKind::ByColumn, true>(w, c, s, bounds, kNowhere, state, KindAt(*runs, furthest));
     return state.hit;
   }
   const SpanPlan plan = PlanSpan(w.sure, *runs, sign, centreOffset);
@@ -254,7 +267,7 @@ template <class O, SpanMode kMode>
     return false;  // no pixel of the column is visible
   }
   // Only planned columns' pixels can be known to lie past an end, which reads the end squares.
-  constexpr bool kPlans = kMode == SpanMode::Planned;
+  constexpr bool kPlans = kMode == SpanMode::LookedUp || kMode == SpanMode::Runs;
   const Column c = ColumnAt<O, kPlans>(w, m);
   const int32_t ni = ColumnCentre<kMode != SpanMode::Bounded>(n);
   const double centreOffset = ni - n;
@@ -353,9 +366,10 @@ template <class O, SpanMode kSpans>
 // Band mode: pass 1 from the start column, then pass 2 from the column before it.
 template <class O>
 int32_t BandWalk(const Walk& w, SpanMode spans, int32_t c0, double n0) {
-  const auto pass = spans == SpanMode::Short     ? BandPass<O, SpanMode::Short>
-                    : spans == SpanMode::Bounded ? BandPass<O, SpanMode::Bounded>
-                                                 : BandPass<O, SpanMode::Planned>;
+  const auto pass = spans == SpanMode::Short      ? BandPass<O, SpanMode::Short>
+                    : spans == SpanMode::Bounded  ? BandPass<O, SpanMode::Bounded>
+                    : spans == SpanMode::LookedUp ? BandPass<O, SpanMode::LookedUp>
+                                                  : BandPass<O, SpanMode::Runs>;
   const int32_t aborted = pass(w, O::kPass1Step, c0, n0);
   if (aborted != 0) {
     return aborted;
@@ -403,8 +417,8 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
     // Only the bounded spans test the int32 limits, which a walk near the origin never nears.
     const SpanMode spans = outer < kBoundedFrom && w.g.nearOrigin    ? SpanMode::Short
                            : outer < kLookedUpFrom || !w.sure.usable ? SpanMode::Bounded
-                                                                     : SpanMode::Planned;
-    w.planSpans = outer >= kRunsFrom;
+                           : outer < kRunsFrom                       ? SpanMode::LookedUp
+                                                                     : SpanMode::Runs;
     return BandWalk<O>(w, spans, c0, n0);
   }
   // Draft mode, also for any quality but 1.

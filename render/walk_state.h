@@ -58,7 +58,6 @@ struct Walk {
   int32_t minorExtent;  // and along N
   const MixPalette* palette;
   SureSlopes sure;  // for the columns' sure ranges (walk_sure_ranges.h)
-  bool planSpans;   // planned spans walk their kinds as runs rather than look each pixel's up
 };
 
 // The pixels of one column: minor r lies at base + r x the walk's row bytes where M is x, and at
