@@ -19,6 +19,8 @@ void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& pr
   w.farBound = profile.farBound;
   w.visibleSquare = profile.visibleSquare;
   w.invisibleSquare = profile.invisibleSquare;
+  w.visibleDistance = profile.visibleDistance;
+  w.invisibleDistance = profile.invisibleDistance;
   w.keepSquare = profile.keepSquare;
   w.invAspectOne = _mm_set_pd(1.0, w.invAspect);
   w.aspectOne = _mm_set_pd(1.0, w.aspect);

@@ -15,16 +15,18 @@ constexpr double kSettleMargin = 1e-6;
 void SetSettleThresholds(WalkProfile& w) {
   const RingProfile& p = w.shade;
   const double fall = 1 / p.fallSlope;
-  w.invisibleSquare = (p.outerRadius * (1 + kSettleMargin) + kSettleMargin);
-  w.invisibleSquare *= w.invisibleSquare;
-  w.visibleSquare = 0;  // with a zero maximum alpha nothing is visible
+  w.invisibleDistance = p.outerRadius * (1 + kSettleMargin) + kSettleMargin;
+  w.invisibleSquare = w.invisibleDistance * w.invisibleDistance;
+  w.visibleDistance = 0;  // with a zero maximum alpha nothing is visible
+  w.visibleSquare = 0;
   double keepBase = 0;
   double keepStep = 0;
   if (p.maxAlpha != 0) {
     const double maxAlpha = p.maxAlpha;
     const double visible =
         (p.innerRadius + (1 - 0.5 / maxAlpha) * fall) * (1 - kSettleMargin) - kSettleMargin;
-    w.visibleSquare = visible > 0 ? visible * visible : 0;
+    w.visibleDistance = visible > 0 ? visible : 0;
+    w.visibleSquare = w.visibleDistance * w.visibleDistance;
     keepBase = p.innerRadius + fall + 0.5 * fall / maxAlpha;
     keepStep = fall / maxAlpha;
   }

@@ -22,6 +22,9 @@ struct WalkProfile {
   // invisible.
   double visibleSquare;
   double invisibleSquare;
+  // The same for a distance itself (a perpendicular one, which needs no square root).
+  double visibleDistance;
+  double invisibleDistance;
   // By stored alpha: a squared endpoint distance beyond which the pixel's own alpha falls
   // below the stored one, which then keeps it.
   double keepSquare[256];

@@ -35,6 +35,8 @@ struct Walk {
   double farBound;
   double visibleSquare;
   double invisibleSquare;
+  double visibleDistance;
+  double invisibleDistance;
   const double* keepSquare;  // by stored alpha
   // Packed x and y lanes for the distances: (invAspect, 1), (aspect, 1).
   __m128d invAspectOne;

@@ -1,0 +1,194 @@
+// A thick band's spans in bulk: a run of span pixels that all lie beside the segment, or all past
+// one end, taken by what its pixels' visibility does along it, so that only pixels that can change
+// a byte are visited one by one.
+//
+// Why it is exact. Along a run beside the segment a pixel's distance is d = |e| x q with |e| =
+// step x centreOffset + k; along a run past an end its squared distance is a fixed part plus
+// (scale x (r - Q.N))^2, scale being the aspect where N is x and 1 where it is y. Every operation
+// in either is monotonic in IEEE arithmetic, so d grows with k, and the square shrinks while r
+// nears Q.N and grows once it has passed it. A distance below the profile's visible bound surely
+// shades to a non-zero alpha, and one at or past its invisible bound surely to 0 (their margins,
+// walk_profile.cpp, are far wider than any rounding and than the host's square root's error). So
+// each part of a run along which the distance moves one way is, in k order, a range of surely
+// visible pixels, a shell between the bounds (rarely more than a pixel or two), then a range of
+// surely invisible ones, or the same the other way round. The surely invisible pixels change
+// nothing but where the span ends: at the first of them at or past the span's guard. The surely
+// visible ones make the column hit and are merged where they lie in the buffer, without their
+// guard tests. The shell's pixels are visited as the rules visit them.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+#include "render/shading.h"
+#include "render/walk_span.h"
+
+namespace walk_engine {
+
+// The row of a span's pixel k.
+inline int32_t RowAt(const Span& s, double k) {
+  return s.centre + s.sign * static_cast<int32_t>(k);
+}
+
+// What a sure run's pixel k is judged by: its perpendicular distance beside the segment, its end
+// square past an end (kKind PastA or PastB).
+template <class O, FootKind kKind>
+[[gnu::always_inline]] inline double RunKey(const Walk& w, const Column& c, const Span& s,
+                                            double k) {
+  if (kKind == FootKind::Beside) {
+    return PerpendicularDistance<O>(w, s.centreOffset + s.step * k);
+  }
+  return ColumnSquare<O, kKind == FootKind::PastA>(w, c, RowAt(s, k));
+}
+
+// The least whole k from lo to hi at which holds(k), hi + 1 where it holds at none, for a test
+// that once true stays true as k grows. guess, where it is thought to turn, only speeds it up.
+template <class Test>
+[[gnu::always_inline]] inline double FirstWhere(Test holds, double lo, double hi, double guess) {
+  double k = !(guess >= lo) ? lo : guess <= hi + 1 ? ModestCeilingRow(guess) : hi + 1;
+  while (k > lo && holds(k - 1)) {
+    k -= 1;
+  }
+  while (k <= hi && !holds(k)) {
+    k += 1;
+  }
+  return k;
+}
+
+// Where a run's key crosses a bound, as u: the key lies below bound where |u| < the reach, u
+// being |e| beside the segment and step x (r - Q.N) past an end. An estimate, for guesses.
+template <class O, FootKind kKind>
+double ReachOf(const Walk& w, const Column& c, double bound) {
+  if (kKind == FootKind::Beside) {
+    return bound / PerpendicularScale<O>(w.g, w.aspect);
+  }
+  const double rest = bound - (kKind == FootKind::PastA ? c.squareA : c.squareB);
+  if (!(rest > 0)) {
+    return -1;  // no pixel of the column lies below it
+  }
+  const double root = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(rest)));
+  return O::kMajorIsX ? root : root * w.invAspect;
+}
+
+// Merges the surely visible pixels ka to kb of a sure run, every one in the buffer.
+template <class O, FootKind kKind>
+void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
+  for (double k = ka; k <= kb; k += 1) {
+    const int32_t r = RowAt(s, k);
+    Pixel8* pixel = PixelAt<O>(w, c, r);
+    const uint8_t stored = pixel->alpha;
+    double d;
+    if (kKind == FootKind::Beside) {
+      d = PerpendicularDistance<O>(w, s.centreOffset + s.step * k);
+    } else {
+      const double square = ColumnSquare<O, kKind == FootKind::PastA>(w, c, r);
+      if (square > w.keepSquare[stored]) {
+        continue;  // fainter than the stored pixel, which keeps it (SettleEnd)
+      }
+      d = std::fabs(EndRoot(w, square));
+    }
+    const uint8_t alpha = RampAlpha(d, w.ramp);
+    assert(alpha != 0);  // below the visible bound
+    if (!StoredKeeps(stored, alpha)) {
+      MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
+    }
+  }
+}
+
+// A span's pixels in bulk while k stays at most end, within the span's bounds (SpanRun), all of
+// kind kKind: Beside, PastA or PastB. Returns whether the span ended.
+template <class O, FootKind kKind>
+[[gnu::noinline]] bool BulkRun(const Walk& w, const Column& c, const Span& s, SpanBounds bounds,
+                               double end, SpanState& state) {
+  const double unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
+  const double lo = state.k + 1;
+  if (!(lo <= unhitLimit)) {
+    return lo <= end;  // no pixel left before a bound
+  }
+  if (state.hit && !(lo <= bounds.lastInBuffer)) {
+    return true;  // hit, and the rest lies past the buffer's far side
+  }
+  assert(unhitLimit < 2147483647.0);  // a walk near the origin: its k are modest
+  const double hi = ModestFloorRow(unhitLimit);
+  const double row = s.centre;
+  const double firstInBuffer = s.sign > 0 ? static_cast<double>(c.decreasingOut) - row
+                                          : row - (static_cast<double>(c.increasingOut) - 1);
+  const double lastInBuffer = bounds.lastInBuffer;
+
+  // Each returns whether the span ended in its pixels.
+  const auto invisible = [&](double x, double y) {
+    if (x > y || y < s.guardK) {
+      return false;
+    }
+    state.k = x > s.guardK ? x : s.guardK;  // the first of them at or past the guard
+    state.r = RowAt(s, state.k);
+    return true;
+  };
+  const auto shell = [&](double x, double y) {
+    if (x > y) {
+      return false;
+    }
+    state.k = x - 1;
+    state.r = RowAt(s, state.k);
+    const double hitLimit = lastInBuffer < y ? lastInBuffer : y;
+    if (RunPixelsInline<O, kKind>(w, c, s, FootKind::Unsure, y, hitLimit, state) ==
+        RunStop::Ended) {
+      return true;
+    }
+    return state.k < y;  // stopped at the buffer's far side once hit
+  };
+  const auto visible = [&](double x, double y) {
+    if (x > y) {
+      return false;
+    }
+    state.hit = true;
+    const double ka = x > firstInBuffer ? x : firstInBuffer;
+    const double kb = y < lastInBuffer ? y : lastInBuffer;
+    if (ka <= kb) {
+      MergeVisible<O, kKind>(w, c, s, ka, kb);
+    }
+    if (lastInBuffer < y) {  // hit: the rest, past the buffer's far side, changes nothing
+      state.k = y;
+      state.r = RowAt(s, y);
+      return true;
+    }
+    return false;
+  };
+  const auto key = [&](double k) { return RunKey<O, kKind>(w, c, s, k); };
+  const double visibleBound = kKind == FootKind::Beside ? w.visibleDistance : w.visibleSquare;
+  const double invisibleBound = kKind == FootKind::Beside ? w.invisibleDistance : w.invisibleSquare;
+  const double visibleReach = ReachOf<O, kKind>(w, c, visibleBound);
+  const double invisibleReach = ReachOf<O, kKind>(w, c, invisibleBound);
+  // u = u0 + k: |e| beside the segment, step x (r - Q.N) past an end.
+  const double endN =
+      kKind == FootKind::PastA ? MinorOf<O>(w.g.ax, w.g.ay) : MinorOf<O>(w.g.bx, w.g.by);
+  const double u0 = kKind == FootKind::Beside ? s.step * s.centreOffset : s.step * (row - endN);
+
+  // Past an end, the pixels from lo to split - 1 near the end's N, and the rest move away from it.
+  double split = lo;
+  if (kKind != FootKind::Beside) {
+    split = FirstWhere([&](double k) { return s.step * (RowAt(s, k) - endN) >= 0; }, lo, hi, -u0);
+    const double a = FirstWhere([&](double k) { return !(key(k) >= invisibleBound); }, lo,
+                                split - 1, -invisibleReach - u0);
+    const double b = FirstWhere([&](double k) { return key(k) < visibleBound; }, a, split - 1,
+                                -visibleReach - u0);
+    if (invisible(lo, a - 1) || shell(a, b - 1) || visible(b, split - 1)) {
+      return true;
+    }
+  }
+  const double a =
+      FirstWhere([&](double k) { return !(key(k) < visibleBound); }, split, hi, visibleReach - u0);
+  const double b =
+      FirstWhere([&](double k) { return key(k) >= invisibleBound; }, a, hi, invisibleReach - u0);
+  if (visible(split, a - 1) || shell(a, b - 1) || invisible(b, hi)) {
+    return true;
+  }
+  state.k = hi;
+  state.r = RowAt(s, hi);
+  return hi + 1 <= end;  // at a bound, not the run's end: ended
+}
+
+}  // namespace walk_engine
