@@ -25,13 +25,14 @@ struct RingCase {
 inline constexpr Fixed16 kHalfSoft = 0x8000;
 inline constexpr Fixed16 kFullySoft = 0x10000;
 
-inline constexpr std::array<RingCase, 6> kRingCases{{
-    {"defaults", 100, 100, 50, 50, 8, kHalfSoft, 550'000},
-    {"small", 640, 480, 400, 200, 4, kHalfSoft, 1'700'000},
-    {"hd_thick", 1920, 1080, 1000, 600, 20, kHalfSoft, 15'000'000},
-    {"hd_thin", 1920, 1080, 1800, 1000, 1, kHalfSoft, 1'300'000},
-    {"uhd_heavy", 3840, 2160, 2000, 1800, 120, kHalfSoft, 180'000'000},
-    {"hd_very_thick", 1920, 1080, 1000, 600, 300, kFullySoft, 600'000'000},
+inline constexpr std::array<RingCase, 7> kRingCases{{
+    {"defaults", 100, 100, 50, 50, 8, kHalfSoft, 490'000},
+    {"small", 640, 480, 400, 200, 4, kHalfSoft, 1'800'000},
+    {"hd_thick", 1920, 1080, 1000, 600, 20, kHalfSoft, 12'100'000},
+    {"hd_thin", 1920, 1080, 1800, 1000, 1, kHalfSoft, 1'330'000},
+    {"uhd_heavy", 3840, 2160, 2000, 1800, 120, kHalfSoft, 142'000'000},
+    {"hd_very_thick", 1920, 1080, 1000, 600, 300, kFullySoft, 250'000'000},
+    {"hd_widest", 1920, 1080, 1000, 600, 1000, kFullySoft, 600'000'000},
 }};
 
 // The case counted under callgrind when none is named.

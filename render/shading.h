@@ -162,19 +162,22 @@ inline Pixel8 MixColours(Pixel8 inside, Pixel8 outside, uint8_t mix, const uint8
 // The merge once StoredKeeps(stored, alpha) has said no: a more opaque value replaces the pixel,
 // an equally opaque one only when strictly nearer the inside colour (nearness: mixed's distance
 // from it). mixed and inside are pixel words, mixed with alpha 0; nearness and inside are read
-// only for the tie-break. A write replaces all four bytes; colours are never blended.
-inline void MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, uint32_t mixed,
+// only for the tie-break. A write replaces all four bytes; colours are never blended. Returns
+// whether it wrote.
+inline bool MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, uint32_t mixed,
                         const int32_t& nearness, const uint32_t& inside) {
   const uint32_t word = mixed | alpha;
   if (stored < alpha) {  // the tie-break reads nothing more
     std::memcpy(pixel, &word, sizeof word);
-    return;
+    return true;
   }
   uint32_t old;
   std::memcpy(&old, pixel, sizeof old);
   if (nearness < ColourDistance(old, inside)) {
     std::memcpy(pixel, &word, sizeof word);
+    return true;
   }
+  return false;
 }
 
 // Merges the mix of the two colours with this alpha into *pixel, so that the most opaque value
@@ -298,8 +301,8 @@ inline void MergeFromPalette(const MixPalette& palette, Pixel8* pixel, uint8_t s
 }
 
 // The same for a pixel shaded with this mix index, taken before the contrast.
-inline void MergeShadeIndex(const MixPalette& palette, Pixel8* pixel, uint8_t stored, uint8_t alpha,
+inline bool MergeShadeIndex(const MixPalette& palette, Pixel8* pixel, uint8_t stored, uint8_t alpha,
                             uint8_t index) {
-  MergeUnkept(pixel, stored, alpha, palette.shadeColour[index], palette.shadeNearness[index],
-              palette.insideWord);
+  return MergeUnkept(pixel, stored, alpha, palette.shadeColour[index], palette.shadeNearness[index],
+                     palette.insideWord);
 }

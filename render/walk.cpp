@@ -5,6 +5,7 @@
 void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& profile,
                RingMemo* memo, PixelBuffer* target) {
   using walk_engine::kMemoRootsBelow;
+  using walk_engine::kPiecesFrom;
   w.in = in;
   w.checkAbort = in->checkAbort;
   w.ref = in->ref;
@@ -30,6 +31,7 @@ void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& pr
   w.height = target->height > 0 ? target->height : 0;
   // A thick band's walks ask more square roots than the memo holds between mirrored segments.
   w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
+  w.keptInPieces = profile.shade.outerRadius >= kPiecesFrom;
 }
 
 int32_t WalkSegment(walk_engine::Walk& walk, const uint8_t* table, const OrientedSegment& segment) {

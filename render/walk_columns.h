@@ -17,6 +17,9 @@ namespace walk_engine {
 
 // The outer radius below which a walk asks the host's square root through the ring's memo.
 constexpr double kMemoRootsBelow = 40;
+// The outer radius from which a walk looks at the stored alphas of its visible pixels in pieces
+// before it shades them (MergeVisibleInPieces): where most of them are kept.
+constexpr double kPiecesFrom = 500;
 
 // How a band walk's spans go, by how long they are. A thin band's short spans, near the origin,
 // test the buffer pixel by pixel; longer ones, and any far from it, work their bounds out first;

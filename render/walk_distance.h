@@ -68,11 +68,10 @@ template <class O>
   return _mm_cvtsd_f64(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares)));
 }
 
-// |PQ| squared for the pixel at minor r of column c, Q being A or B: the same dx x dx + dy x dy
-// as EndSquare, with the column's fixed part worked out once.
+// |PQ| squared for the pixel at minor rd (a whole number) of column c, Q being A or B: the same dx
+// x dx + dy x dy as EndSquare, with the column's fixed part worked out once.
 template <class O, bool kToA>
-[[gnu::always_inline]] inline double ColumnSquare(const Walk& w, const Column& c, int32_t r) {
-  const double rd = r;
+[[gnu::always_inline]] inline double RowSquare(const Walk& w, const Column& c, double rd) {
   const double fixed = kToA ? c.squareA : c.squareB;
   if (O::kMajorIsX) {
     const double dy = rd - (kToA ? w.g.ay : w.g.by);
@@ -80,6 +79,11 @@ template <class O, bool kToA>
   }
   const double dx = (rd - (kToA ? w.g.ax : w.g.bx)) * w.aspect;
   return dx * dx + fixed;
+}
+
+template <class O, bool kToA>
+[[gnu::always_inline]] inline double ColumnSquare(const Walk& w, const Column& c, int32_t r) {
+  return RowSquare<O, kToA>(w, c, r);
 }
 
 }  // namespace walk_engine

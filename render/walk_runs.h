@@ -21,6 +21,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "render/shading.h"
@@ -73,18 +74,24 @@ double ReachOf(const Walk& w, const Column& c, double bound) {
   return O::kMajorIsX ? root : root * w.invAspect;
 }
 
-// Merges the surely visible pixels ka to kb of a sure run, every one in the buffer.
+// Merges the surely visible pixels ka to kb of a sure run, every one in the buffer. Returns
+// whether it wrote any.
 template <class O, FootKind kKind>
-void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
-  for (double k = ka; k <= kb; k += 1) {
-    const int32_t r = RowAt(s, k);
-    Pixel8* pixel = PixelAt<O>(w, c, r);
+bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
+  uint8_t* const first = reinterpret_cast<uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
+  const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
+  const int32_t count = static_cast<int32_t>(kb - ka) + 1;
+  double k = ka;
+  double row = RowAt(s, ka);
+  bool wrote = false;
+  for (int32_t i = 0; i < count; ++i, k += 1, row += s.step) {
+    Pixel8* pixel = reinterpret_cast<Pixel8*>(first + i * stride);
     const uint8_t stored = pixel->alpha;
     double d;
     if (kKind == FootKind::Beside) {
       d = PerpendicularDistance<O>(w, s.centreOffset + s.step * k);
     } else {
-      const double square = ColumnSquare<O, kKind == FootKind::PastA>(w, c, r);
+      const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, row);
       if (square > w.keepSquare[stored]) {
         continue;  // fainter than the stored pixel, which keeps it (SettleEnd)
       }
@@ -93,7 +100,47 @@ void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
     const uint8_t alpha = RampAlpha(d, w.ramp);
     assert(alpha != 0);  // below the visible bound
     if (!StoredKeeps(stored, alpha)) {
-      MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
+      wrote |= MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
+    }
+  }
+  return wrote;
+}
+
+// The least stored alpha of a run's pixels ka to kb, all in the buffer.
+template <class O>
+uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
+  const uint8_t* const first = reinterpret_cast<const uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
+  const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
+  const int32_t count = static_cast<int32_t>(kb - ka) + 1;
+  uint8_t least = 255;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t alpha = first[i * stride];  // byte 0 of a pixel
+    least = alpha < least ? alpha : least;
+  }
+  return least;
+}
+
+// Where most of a band's pixels are kept: pieces of a run's visible pixels that the stored pixels
+// keep are passed over after a look at their stored alphas alone.
+constexpr int32_t kPiecePixels = 16;
+
+// MergeVisible, passing over each piece of kPiecePixels whose least stored alpha keeps every pixel
+// of it: a stored alpha above the alpha of the piece's pixel nearest the segment (beside it) or the
+// end (past it), which no other pixel of the piece exceeds since their distance moves one way
+// along the piece; past an end, the end square of that pixel lies beyond the least alpha's keep
+// square (SettleEnd). nearFirst: that pixel is a piece's first, else its last.
+template <class O, FootKind kKind>
+void MergeVisibleInPieces(const Walk& w, const Column& c, const Span& s, double ka, double kb,
+                          bool nearFirst) {
+  for (double k = ka; k <= kb; k += kPiecePixels) {
+    const double last = k + (kPiecePixels - 1) < kb ? k + (kPiecePixels - 1) : kb;
+    const uint8_t least = LeastStored<O>(w, c, s, k, last);
+    const double near = nearFirst ? k : last;
+    const double key = RunKey<O, kKind>(w, c, s, near);
+    const bool kept = kKind == FootKind::Beside ? StoredKeeps(least, RampAlpha(key, w.ramp))
+                                                : key > w.keepSquare[least];
+    if (!kept) {
+      MergeVisible<O, kKind>(w, c, s, k, last);
     }
   }
 }
@@ -140,7 +187,8 @@ template <class O, FootKind kKind>
     }
     return state.k < y;  // stopped at the buffer's far side once hit
   };
-  const auto visible = [&](double x, double y) {
+  // nearFirst: the pixels' distance grows along them, else it shrinks.
+  const auto visible = [&](double x, double y, bool nearFirst) {
     if (x > y) {
       return false;
     }
@@ -148,7 +196,11 @@ template <class O, FootKind kKind>
     const double ka = x > firstInBuffer ? x : firstInBuffer;
     const double kb = y < lastInBuffer ? y : lastInBuffer;
     if (ka <= kb) {
-      MergeVisible<O, kKind>(w, c, s, ka, kb);
+      if (w.keptInPieces) {
+        MergeVisibleInPieces<O, kKind>(w, c, s, ka, kb, nearFirst);
+      } else {
+        MergeVisible<O, kKind>(w, c, s, ka, kb);
+      }
     }
     if (lastInBuffer < y) {  // hit: the rest, past the buffer's far side, changes nothing
       state.k = y;
@@ -175,7 +227,7 @@ template <class O, FootKind kKind>
                                 split - 1, -invisibleReach - u0);
     const double b = FirstWhere([&](double k) { return key(k) < visibleBound; }, a, split - 1,
                                 -visibleReach - u0);
-    if (invisible(lo, a - 1) || shell(a, b - 1) || visible(b, split - 1)) {
+    if (invisible(lo, a - 1) || shell(a, b - 1) || visible(b, split - 1, false)) {
       return true;
     }
   }
@@ -183,7 +235,7 @@ template <class O, FootKind kKind>
       FirstWhere([&](double k) { return !(key(k) < visibleBound); }, split, hi, visibleReach - u0);
   const double b =
       FirstWhere([&](double k) { return key(k) >= invisibleBound; }, a, hi, invisibleReach - u0);
-  if (visible(split, a - 1) || shell(a, b - 1) || invisible(b, hi)) {
+  if (visible(split, a - 1, true) || shell(a, b - 1) || invisible(b, hi)) {
     return true;
   }
   state.k = hi;
