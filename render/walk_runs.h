@@ -80,20 +80,23 @@ template <class O, FootKind kKind>
 bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
   uint8_t* const first = reinterpret_cast<uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
   const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
-  const int32_t count = static_cast<int32_t>(kb - ka) + 1;
-  double k = ka;
-  double row = RowAt(s, ka);
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(kb - ka) * stride;
+  // Beside the segment a pixel's e; past an end its row.
+  double at = kKind == FootKind::Beside ? s.centreOffset + s.step * ka : RowAt(s, ka);
   bool wrote = false;
-  for (int32_t i = 0; i < count; ++i, k += 1, row += s.step) {
-    Pixel8* pixel = reinterpret_cast<Pixel8*>(first + i * stride);
+  for (std::ptrdiff_t offset = 0;; offset += stride, at += s.step) {
+    Pixel8* pixel = reinterpret_cast<Pixel8*>(first + offset);
     const uint8_t stored = pixel->alpha;
     double d;
     if (kKind == FootKind::Beside) {
-      d = PerpendicularDistance<O>(w, s.centreOffset + s.step * k);
+      d = PerpendicularDistance<O>(w, at);
     } else {
-      const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, row);
-      if (square > w.keepSquare[stored]) {
-        continue;  // fainter than the stored pixel, which keeps it (SettleEnd)
+      const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, at);
+      if (square > w.keepSquare[stored]) {  // fainter than the stored pixel: kept (SettleEnd)
+        if (offset == last) {
+          return wrote;
+        }
+        continue;
       }
       d = std::fabs(EndRoot(w, square));
     }
@@ -102,8 +105,10 @@ bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
     if (!StoredKeeps(stored, alpha)) {
       wrote |= MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
     }
+    if (offset == last) {
+      return wrote;
+    }
   }
-  return wrote;
 }
 
 // The least stored alpha of a run's pixels ka to kb, all in the buffer.
