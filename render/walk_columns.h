@@ -69,8 +69,11 @@ template <class O, SpanMode kMode>
                       : row - static_cast<double>(w.g.decreasingGuardRow);
   s.runs = runs;
   SpanState state{ni, 0, hit};
-  const SpanBounds bounds = BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (kMode == SpanMode::Short) {  // a thin band's columns are never planned
+    // Its span of a pixel or two goes on past the buffer's far side as the rules have it (which
+    // writes nothing there) rather than work that side out.
+    const double far = LastNearK(w, s);
+    const SpanBounds bounds{far, far};
     if (beside) {
       SpanRun<O, FootKind::Beside, true>(w, c, s, bounds, kNowhere, state);
     } else {
@@ -78,6 +81,7 @@ template <class O, SpanMode kMode>
     }
     return state.hit;
   }
+  const SpanBounds bounds = BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (runs == nullptr) {
     SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
     return state.hit;
@@ -159,7 +163,12 @@ template <class O, SpanMode kMode>
   }
   const __m128d centreFlips = FootFlips<O>(centreOffset > 0 ? +1 : -1);
   bool hit = PixelOfKind<O>(w, c, ni, centreOffset, centre, centreFlips);
-  // The two spans share one body.
+  // A thin band's two spans each a body of their own, where a pixel's few steps pay for it; the
+  // others share one.
+  if (kMode == SpanMode::Short) {
+    hit = BandSpan<O, kMode>(w, c, +1, ni, centreOffset, nullptr, beside, hit);
+    return BandSpan<O, kMode>(w, c, -1, ni, centreOffset, nullptr, beside, hit);
+  }
 #pragma GCC unroll 1
   for (int32_t sign = +1; sign >= -1; sign -= 2) {
     hit = BandSpan<O, kMode>(w, c, sign, ni, centreOffset, kPlans ? &runs : nullptr, beside, hit);
