@@ -81,7 +81,11 @@ template <class O, SpanMode kMode>
     }
     return state.hit;
   }
-  const SpanBounds bounds = BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
+  // A middling band's spans of a few pixels go on past the buffer's far side, as the short ones.
+  const double far = LastNearK(w, s);
+  const SpanBounds bounds =
+      kMode == SpanMode::LookedUp ? SpanBounds{far, far}
+                                  : BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (runs == nullptr) {
     SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
     return state.hit;
