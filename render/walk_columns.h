@@ -29,7 +29,7 @@ constexpr double kPiecesFrom = 500;
 enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
-constexpr double kRunsFrom = 12;
+constexpr double kRunsFrom = 40;
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
 // the clip leaves, and in every column of a walk near the origin (kNearOrigin).
