@@ -80,7 +80,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
   const double cy = ring.cy;
   if (w < kThinnest && h < kThinnest) {
     // A dot of the ring's thickness at the centre.
-    return DrawSegment(clip, reach, {cx, cy, cx, cy}, walk);
+    return DrawSegment(in, clip, reach, {cx, cy, cx, cy}, walk);
   }
 
   const HostUtilityTable* utility = in->utility;
@@ -99,7 +99,7 @@ int32_t DrawRing(const HostInData* in, HostRect clip, const Ring& ring, PixelBuf
       const double y0 = mirror.y ? twoCy - py : py;
       const double x1 = mirror.x ? twoCx - qx : qx;
       const double y1 = mirror.y ? twoCy - qy : qy;
-      const int32_t error = DrawSegment(clip, reach, {x0, y0, x1, y1}, walk);
+      const int32_t error = DrawSegment(in, clip, reach, {x0, y0, x1, y1}, walk);
       if (error != 0) {
         return error;
       }

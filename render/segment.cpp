@@ -113,8 +113,8 @@ SegmentDirection ChooseOrientation(double dx, double dy) {
   return {dy <= dx ? YMajorLeft : XMajorLeft, false};
 }
 
-int32_t DrawSegment(HostRect clip, ClipMargins reach, Segment segment, walk_engine::Walk& walk) {
-  const HostInData* in = walk.in;
+int32_t DrawSegment(const HostInData* in, HostRect clip, ClipMargins reach, Segment segment,
+                    walk_engine::Walk& walk) {
   // The orientation follows the direction as drawn, before clipping shortens it.
   const double dx = segment.x1 - segment.x0;
   const double dy = segment.y1 - segment.y0;
@@ -146,5 +146,5 @@ int32_t DrawSegment(const HostInData* in, HostRect clip, Segment segment,
                     const WalkProfile& profile, RingMemo* memo, PixelBuffer* target) {
   walk_engine::Walk walk;
   StartWalk(walk, in, profile, memo, target);
-  return DrawSegment(clip, BandReach(profile.thickness, profile.aspect), segment, walk);
+  return DrawSegment(in, clip, BandReach(profile.thickness, profile.aspect), segment, walk);
 }

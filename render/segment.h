@@ -34,8 +34,9 @@ struct ClipMargins {
 ClipMargins BandReach(double thickness, double aspect);
 
 // The same with the band's reach (BandReach of the profile's thickness and aspect) and the
-// ring's walk record (StartWalk), which holds all the rest.
-int32_t DrawSegment(HostRect clip, ClipMargins reach, Segment segment, walk_engine::Walk& walk);
+// ring's walk record (StartWalk), which holds all the rest of the ring.
+int32_t DrawSegment(const HostInData* in, HostRect clip, ClipMargins reach, Segment segment,
+                    walk_engine::Walk& walk);
 
 // Clips the segment in place against clip widened by margins (a closed window). Returns false
 // when no part of it lies in the window, as for an endpoint that is not a finite number; an

@@ -83,9 +83,9 @@ template <class O, SpanMode kMode>
   }
   // A middling band's spans of a few pixels go on past the buffer's far side, as the short ones.
   const double far = LastNearK(w, s);
-  const SpanBounds bounds =
-      kMode == SpanMode::LookedUp ? SpanBounds{far, far}
-                                  : BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
+  const SpanBounds bounds = kMode == SpanMode::LookedUp
+                                ? SpanBounds{far, far}
+                                : BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (runs == nullptr) {
     SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
     return state.hit;
@@ -288,23 +288,23 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
   if (!w.drawable) {
     return 0;  // no shape to draw without a positive, finite pixel aspect
   }
-  const WalkProfile& profile = *w.profile;
-  MakeWalkGeometry<O>(w.g, w.sqrt, segment, profile);
-  w.furthestSpared = FurthestOffset(w.farBound, PerpendicularScale<O>(w.g, w.aspect)) + 1e-6;
+  MakeWalkGeometry<O>(w.g, w.sqrt, segment, w.band);
+  w.furthestSpared =
+      FurthestOffset(w.band.farBound, PerpendicularScale<O>(w.g, w.band.aspect)) + 1e-6;
   w.a = _mm_set_pd(w.g.ay, w.g.ax);
   w.b = _mm_set_pd(w.g.by, w.g.bx);
   w.uyux = _mm_set_pd(w.g.ux, w.g.uy);
   // Only a thin band's short spans test their columns as a whole.
-  MakeSureSlopes<O>(w.sure, w.g, w.aspect, w.invAspect, w.farBound,
-                    profile.shade.outerRadius < kBoundedFrom);
+  MakeSureSlopes<O>(w.sure, w.g, w.band.aspect, w.band.invAspect, w.band.farBound,
+                    w.shade.outerRadius < kBoundedFrom);
   w.majorExtent = O::kMajorIsX ? w.width : w.height;
   w.minorExtent = O::kMajorIsX ? w.height : w.width;
   w.palette = &TablePalette(w.memo->palette, table);
 
-  const double outer = profile.shade.outerRadius;
+  const double outer = w.shade.outerRadius;
   const int32_t c0 = w.g.startColumn;
   const double n0 = w.g.startRow;
-  if (profile.quality == 1) {
+  if (w.quality == 1) {
     // Only the bounded spans test the int32 limits, which a walk near the origin never nears.
     const SpanMode spans = outer < kBoundedFrom && w.g.nearOrigin    ? SpanMode::Short
                            : outer < kLookedUpFrom || !w.sure.usable ? SpanMode::Bounded
@@ -313,7 +313,7 @@ int32_t WalkOriented(Walk& w, const uint8_t* table, const OrientedSegment& segme
     return BandWalk<O>(w, spans, c0, n0);
   }
   // Draft mode, also for any quality but 1.
-  return DraftWalk<O>(w, {profile.draftHalf, profile.draftShade}, c0, n0);
+  return DraftWalk<O>(w, {w.draftHalf, w.draftShade}, c0, n0);
 }
 
 }  // namespace walk_engine

@@ -16,7 +16,7 @@ namespace walk_engine {
 // The perpendicular distance of a pixel offset e from the segment along N.
 template <class O>
 [[gnu::always_inline]] inline double PerpendicularDistance(const Walk& w, double e) {
-  return O::kMajorIsX ? std::fabs(e) * w.g.ux : std::fabs(e) * w.aspect * w.g.uy;
+  return O::kMajorIsX ? std::fabs(e) * w.g.ux : std::fabs(e) * w.band.aspect * w.g.uy;
 }
 
 // Where the foot point of a pixel at perpendicular distance d lies.
@@ -77,7 +77,7 @@ template <class O, bool kToA>
     const double dy = rd - (kToA ? w.g.ay : w.g.by);
     return fixed + dy * dy;
   }
-  const double dx = (rd - (kToA ? w.g.ax : w.g.bx)) * w.aspect;
+  const double dx = (rd - (kToA ? w.g.ax : w.g.bx)) * w.band.aspect;
   return dx * dx + fixed;
 }
 

@@ -93,11 +93,20 @@ double MinorOf(double x, double y) {
   return O::kMajorIsX ? y : x;
 }
 
+// What a segment's set-up reads of its ring: the band's thickness and the distance past which no
+// pixel of it is visible (WalkProfile), and the pixel aspect.
+struct BandOfRing {
+  double thickness;
+  double farBound;
+  double aspect;
+  double invAspect;
+};
+
 // Sets g for the segment; asks the host's square root for its length.
 template <class O>
 void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
-                      const WalkProfile& profile) {
-  const double aspect = profile.aspect;
+                      const BandOfRing& band) {
+  const double aspect = band.aspect;
   g.ax = s.ax;
   g.ay = s.ay;
   g.bx = s.bx;
@@ -107,10 +116,10 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
   const double bM = MajorOf<O>(s.bx, s.by);
   const double bN = MinorOf<O>(s.bx, s.by);
   constexpr double kLimit = kSureLimit;
-  const double across = profile.farBound * (aspect < 1 ? profile.invAspect : 1);
+  const double across = band.farBound * (aspect < 1 ? band.invAspect : 1);
   g.nearOrigin = std::fabs(s.ax) <= kLimit && std::fabs(s.ay) <= kLimit &&
                  std::fabs(s.bx) <= kLimit && std::fabs(s.by) <= kLimit &&
-                 profile.thickness <= kSureReach && across <= kSureReach;
+                 band.thickness <= kSureReach && across <= kSureReach;
   // Near the origin every coordinate and guard lies within 2^21: nothing needs a clamp.
   g.startColumn = g.nearOrigin ? RoundModest(aM) : RoundDouble(aM);
   g.slope = 0;
@@ -130,8 +139,8 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
     g.uy = std::fabs((1 / length) * (s.ay - s.by));
   }
 
-  g.increasingGuard = (O::kIncreasingGuardAtA ? aN : bN) + profile.thickness;
-  g.decreasingGuard = bN - profile.thickness;
+  g.increasingGuard = (O::kIncreasingGuardAtA ? aN : bN) + band.thickness;
+  g.decreasingGuard = bN - band.thickness;
   g.draftEnd = bM;
   g.firstInReach = std::numeric_limits<int32_t>::min();
   g.lastInReach = std::numeric_limits<int32_t>::max();
@@ -142,7 +151,7 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
   }
   g.increasingGuardRow = ModestCeilingRow(g.increasingGuard);
   g.decreasingGuardRow = ModestFloorRow(g.decreasingGuard);
-  const double alongM = profile.farBound / (O::kMajorIsX ? aspect : 1);
+  const double alongM = band.farBound / (O::kMajorIsX ? aspect : 1);
   const double spare = 1e-6 * (1 + alongM);
   g.firstInReach = ModestFloorRow((aM < bM ? aM : bM) - alongM - spare) + 1;
   g.lastInReach = ModestCeilingRow((aM < bM ? bM : aM) + alongM + spare) - 1;

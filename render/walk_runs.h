@@ -64,14 +64,14 @@ template <class Test>
 template <class O, FootKind kKind>
 double ReachOf(const Walk& w, const Column& c, double bound) {
   if (kKind == FootKind::Beside) {
-    return bound / PerpendicularScale<O>(w.g, w.aspect);
+    return bound / PerpendicularScale<O>(w.g, w.band.aspect);
   }
   const double rest = bound - (kKind == FootKind::PastA ? c.squareA : c.squareB);
   if (!(rest > 0)) {
     return -1;  // no pixel of the column lies below it
   }
   const double root = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(rest)));
-  return O::kMajorIsX ? root : root * w.invAspect;
+  return O::kMajorIsX ? root : root * w.band.invAspect;
 }
 
 // Merges the surely visible pixels ka to kb of a sure run, every one in the buffer. Returns

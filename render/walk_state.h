@@ -19,20 +19,18 @@ namespace walk_engine {
 
 // Started once a ring (StartWalk) and set for each segment in turn (WalkOriented).
 struct Walk {
-  // The ring's: what every walk of it reads.
-  const HostInData* in;
-  CheckAbortFn checkAbort;  // the in data's, as every column polls it
+  // The ring's: what every walk of it reads, taken once from the in data and the ring's profile.
+  CheckAbortFn checkAbort;  // every column polls it
   EffectRef ref;
   MathFn sqrt;
-  const WalkProfile* profile;
   RingMemo* memo;
-  bool drawable;  // the profile's pixel aspect is positive and finite
-  // The profile's values that pixels read, held in the record itself.
+  bool drawable;    // the pixel aspect is positive and finite
+  int32_t quality;  // 1 walks the band; any other value walks draft mode
+  BandOfRing band;
+  int32_t draftHalf;      // draft rows reach from the centre - (h - 1) to the centre + h
+  PixelShade draftShade;  // every draft pixel is shaded at distance 0
   RingProfile shade;
   AlphaRamp ramp;
-  double aspect;
-  double invAspect;
-  double farBound;
   double visibleSquare;
   double invisibleSquare;
   double visibleDistance;
@@ -96,8 +94,8 @@ Column ColumnAt(const Walk& w, int32_t m) {
   c.squareB = 0;
   if (kEndSquares) {
     const double major = m;
-    const double alongA = O::kMajorIsX ? (major - w.g.ax) * w.aspect : major - w.g.ay;
-    const double alongB = O::kMajorIsX ? (major - w.g.bx) * w.aspect : major - w.g.by;
+    const double alongA = O::kMajorIsX ? (major - w.g.ax) * w.band.aspect : major - w.g.ay;
+    const double alongB = O::kMajorIsX ? (major - w.g.bx) * w.band.aspect : major - w.g.by;
     c.squareA = alongA * alongA;
     c.squareB = alongB * alongB;
   }

@@ -92,7 +92,8 @@ testing::AssertionResult KeepsItsPromises(const Segment& s, Tally& tally) {
   const WalkProfile profile = MakeWalkProfile(s.thickness, 0.5, s.aspect, 1, {}, {});
   const OrientedSegment oriented{SegmentOrientation{}, s.ax, s.ay, s.bx, s.by};
   Walk w{};
-  MakeWalkGeometry<O>(w.g, Root, oriented, profile);
+  MakeWalkGeometry<O>(w.g, Root, oriented,
+                      {profile.thickness, profile.farBound, s.aspect, 1 / s.aspect});
   w.a = _mm_set_pd(s.ay, s.ax);
   w.b = _mm_set_pd(s.by, s.bx);
   SureSlopes sure;

@@ -28,7 +28,7 @@ walk_engine::Walk WalkBetween(double ax, double ay, double bx, double by, double
   w.g.ay = ay;
   w.g.bx = bx;
   w.g.by = by;
-  w.aspect = aspect;
+  w.band.aspect = aspect;
   w.visibleSquare = 16;
   w.invisibleSquare = 36;
   return w;
