@@ -2,9 +2,19 @@
 
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bench/module_frame.h"
+
+namespace {
+
+size_t VisiblePixels(const harness::Image& image) {
+  return static_cast<size_t>(std::count_if(image.pixels.begin(), image.pixels.end(),
+                                           [](const Pixel8& pixel) { return pixel.alpha != 0; }));
+}
+
+}  // namespace
 
 int RunCallgrindFrame(const RingCase& ring, bool composite) {
   ModuleFrame frame(ring, composite);
@@ -19,6 +29,9 @@ int RunCallgrindFrame(const RingCase& ring, bool composite) {
   if (code != 0) {
     std::fprintf(stderr, "the counted frame failed with error %d\n", code);
     return 1;
+  }
+  if (!composite) {
+    std::printf("visible pixels: %zu\n", VisiblePixels(frame.outputImage()));
   }
   if (RUNNING_ON_VALGRIND == 0) {
     std::fprintf(stderr, "not under valgrind: nothing was counted\n");

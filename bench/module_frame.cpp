@@ -38,6 +38,10 @@ int32_t ModuleFrame::render() {
   return host_.render();
 }
 
+harness::Image ModuleFrame::outputImage() const {
+  return host_.outputImage();
+}
+
 int32_t ModuleFrame::clear() {
   const HostInData& in = host_.inData();
   return in.utility->fillBuffer(in.ref, nullptr, nullptr, &host_.output());

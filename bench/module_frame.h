@@ -24,6 +24,8 @@ class ModuleFrame {
   // The host's FillBuffer of the output and nothing else: what a direct-mode frame cannot
   // do without.
   int32_t clear();
+  // The output as the last command left it, top row first.
+  harness::Image outputImage() const;
 
  private:
   harness::StandInHost host_;

@@ -2,14 +2,17 @@
 // composite, beside Cairo stroking the same ellipse and the host's clear of the frame alone,
 // and the host's buffer services beside memset and memcpy, all in one run; then prints a
 // summary of the medians. With --callgrind [direct|composite] [case] it renders one case once
-// instead (hd_thick, direct, unless named), for an instruction count under valgrind; with
-// --cases it lists each case's name and its module instruction target, for scripts.
+// instead (hd_thick, direct, unless named; a case may also be a scale law frame,
+// scale:THICKNESS:SOFTNESS), for an instruction count under valgrind, and after a direct frame
+// prints its visible pixels; with --cases it lists each case's name and its module instruction
+// target, for scripts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,23 +71,29 @@ void RegisterCases() {
   }
 }
 
-// The arguments after --callgrind: a mode and a case name, each optional, in that order.
+// The arguments after --callgrind: a mode and a case name, each optional, in that order; the
+// case a named one or a scale law frame.
 int CallgrindMain(int argc, char** argv) {
   const std::string mode = argc >= 3 ? argv[2] : "direct";
   const std::string name = argc >= 4 ? argv[3] : kDefaultCallgrindCase;
-  const RingCase* ring = FindRingCase(name);
+  const RingCase* named = FindRingCase(name);
+  const std::optional<RingCase> ring = named != nullptr ? *named : ParseScaleCase(name);
   std::string problem;
   if (argc > 4) {
     problem = "too many arguments after --callgrind";
   } else if (mode != "direct" && mode != "composite") {
     problem = "no mode named '" + mode + "'";
-  } else if (ring == nullptr) {
+  } else if (!ring && name.rfind(kScaleCasePrefix, 0) == 0) {
+    problem = "'" + name + "' is not " + kScaleCaseForm +
+              " with a whole THICKNESS from 0 to 1000 and a SOFTNESS from 0 to 1";
+  } else if (!ring) {
     problem = "no case named '" + name + "'";
   }
   if (!problem.empty()) {
     std::cerr << "ring_bench: " << problem << "\n"
               << "usage: ring_bench --callgrind [direct|composite] [case]\n"
-              << "cases: " << RingCaseNames() << " (default " << kDefaultCallgrindCase << ")\n";
+              << "cases: " << RingCaseNames() << " (default " << kDefaultCallgrindCase << "), or "
+              << kScaleCaseForm << " (the hd_thick ring at that thickness and softness)\n";
     return 2;
   }
   try {

@@ -1,9 +1,24 @@
 #include "bench/ring_cases.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 Fixed16 ToFixed16(int32_t value) {
   return value * 65536;
+}
+
+// The whole of text as a number, or nullopt.
+template <typename Number>
+std::optional<Number> ParseNumber(const std::string& text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
@@ -24,6 +39,22 @@ std::string RingCaseNames() {
     names += ring.name;
   }
   return names;
+}
+
+std::optional<RingCase> ParseScaleCase(const std::string& name) {
+  const std::string prefix = kScaleCasePrefix;
+  const size_t colon = name.find(':', prefix.size());
+  if (name.compare(0, prefix.size(), prefix) != 0 || colon == std::string::npos) {
+    return std::nullopt;
+  }
+  const auto thickness = ParseNumber<int32_t>(name.substr(prefix.size(), colon - prefix.size()));
+  const auto softness = ParseNumber<double>(name.substr(colon + 1));
+  if (!thickness || *thickness < 0 || *thickness > 1000 || !softness || !(*softness >= 0.0) ||
+      *softness > 1.0) {
+    return std::nullopt;
+  }
+  const Fixed16 softness16 = static_cast<Fixed16>(std::lround(*softness * kFullySoft));
+  return RingCase{"scale", 1920, 1080, 1000, 600, *thickness, softness16, 0};
 }
 
 harness::FrameSetup FrameSetupFor(const RingCase& ring, bool composite) {

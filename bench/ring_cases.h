@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ inline constexpr const char* kDefaultCallgrindCase = "hd_thick";
 
 // The case of that name, or nullptr.
 const RingCase* FindRingCase(const std::string& name);
+
+// The scale law's frames: the ring of hd_thick (1000 × 600 centred in 1920 × 1080) at any
+// thickness and softness, named scale:THICKNESS:SOFTNESS, e.g. scale:300:0.5. They have no
+// instruction target.
+inline constexpr const char* kScaleCaseForm = "scale:THICKNESS:SOFTNESS";
+inline constexpr const char* kScaleCasePrefix = "scale:";
+// The frame a name of that form gives: a whole thickness from 0 to 1000 and a softness from 0 to
+// 1, the parameters' ranges. nullopt for any other name or a value out of range.
+std::optional<RingCase> ParseScaleCase(const std::string& name);
 // Every case's name, separated by spaces, for usage messages.
 std::string RingCaseNames();
 
