@@ -9,7 +9,8 @@
 // The ring's geometry and style, as the frame's parameters give them.
 struct Ring {
   double cx, cy;  // centre, in target pixels
-  double width;   // horizontal diameter, aspect-corrected (÷ the pixel aspect ratio: pixels)
+  double
+      width;  // horizontal diameter as the frame gives it; DrawRing divides it by the pixel aspect
   double height;  // vertical diameter, in pixels
   double thickness;
   double softness;

@@ -1,6 +1,7 @@
 // The band's cross-section: a distance from the segment becomes an alpha and a mix between the
 // inside and outside colours, and the result is merged so that the most opaque value wins.
-// ShadePixel and MergePixel run for every pixel of the walk, so they are defined here inline.
+// The walk shades and merges through the parts of them defined here inline: the alpha first
+// (RampAlpha), and the mix and merge only for a pixel the stored one does not keep.
 #pragma once
 
 #include <emmintrin.h>

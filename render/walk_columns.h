@@ -21,11 +21,12 @@ constexpr double kMemoRootsBelow = 40;
 // before it shades them (MergeVisibleInPieces): where most of them are kept.
 constexpr double kPiecesFrom = 500;
 
-// How a band walk's spans go, by how long they are. A thin band's short spans, near the origin,
-// test the buffer pixel by pixel; longer ones, and any far from it, work their bounds out first;
-// from a middling band on, each column works out its sure ranges and its pixels look their kinds
-// up, and a thick band's spans walk them as runs. The outer radii between the modes are where each
-// begins to pay.
+// How a band walk's spans go, by how long they are, one pass body for each mode: a thin band's
+// short spans (near the origin) are bounded by the far bound alone; a walk far from the origin,
+// or whose sure slopes are not usable, works its bounds out in full (Bounded); from a middling
+// band on each column works out its sure ranges and its pixels look their kinds up (LookedUp),
+// and a thick band's spans take their sure runs in bulk (Runs, walk_runs.h). The outer radii
+// between the modes are where each begins to pay, measured (bench/README.md).
 enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
@@ -35,7 +36,7 @@ constexpr double kRunsFrom = 40;
 // the clip leaves, and in every column of a walk near the origin (kNearOrigin).
 template <bool kNearOrigin = false>
 inline int32_t ColumnCentre(double n) {
-  return kNearOrigin || std::fabs(n) < 1073741824.0 ? RoundModest(n) : RoundDouble(n);
+  return kNearOrigin || std::fabs(n) < 0x1p30 ? RoundModest(n) : RoundDouble(n);
 }
 
 // A run of one sure kind: a middling band's few pixels one by one in the pass's body, a thick
@@ -190,6 +191,7 @@ struct DraftRun {
 template <class O>
 bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
   const double major = m;
+  // The draft column test: a column is inside while it is at most half a pixel past B.
   const bool inside = O::kPass2Step < 0 ? major >= w.g.draftEnd - 0.5 : major <= w.g.draftEnd + 0.5;
   if (!inside) {
     return false;
@@ -199,6 +201,7 @@ bool DraftColumn(const Walk& w, const DraftRun& run, int32_t m, double n) {
     return true;
   }
   const int32_t ni = ColumnCentre(n);
+  // The draft rows: from the centre - (h - 1) to the centre + h, the centre alone for h <= 0.
   const int32_t h = run.half;
   int64_t first = h > 0 ? static_cast<int64_t>(ni) - (h - 1) : ni;
   int64_t last = h > 0 ? static_cast<int64_t>(ni) + h : ni;
@@ -254,7 +257,9 @@ template <class O, SpanMode kSpans>
       w, step, m, n, [&w](int32_t cm, double cn) { return BandColumn<O, kSpans>(w, cm, cn); });
 }
 
-// Band mode: pass 1 from the start column, then pass 2 from the column before it.
+// The pass order: band mode walks pass 1 from the start column away from B, then pass 2 from
+// the column before it toward and past B; each pass up to and including its first column
+// without a hit (a column is hit when any pixel it visits is visible, in the buffer or not).
 template <class O>
 int32_t BandWalk(const Walk& w, SpanMode spans, int32_t c0, double n0) {
   const auto pass = spans == SpanMode::Short      ? BandPass<O, SpanMode::Short>

@@ -16,8 +16,43 @@
 
 namespace walk_engine {
 
+// The rules of the walk, each once.
+//
+// An endpoint test passes when its difference is at least kEndTolerance: a foot point this close
+// to an end still lies beside the segment.
+constexpr double kEndTolerance = -1e-9;
+
+// The premises of the walk's shortcuts, as the proofs beside them use them.
+//
+// Near the origin (WalkGeometry::nearOrigin): A and B within kSureLimit of it, a band reaching at
+// most kSureReach pixels from its segment. Every row, column and segment point such a walk forms
+// lies within kNearOriginBound, where a row needs no clamp (ModestCeilingRow) and a centre row
+// rounds as RoundModest does (below 2^30).
 constexpr double kSureLimit = 1048576.0;  // 2^20
-constexpr double kSureReach = 4096.0;     // 2^12: how far from its segment a band may reach
+constexpr double kSureReach = 4096.0;     // 2^12
+constexpr double kNearOriginBound = 0x1p21;
+static_assert(kSureLimit + kSureReach + 2 < kNearOriginBound && kNearOriginBound < 0x1p30,
+              "a walk near the origin forms no row the int32 range or RoundModest cannot hold");
+// Sure ranges (walk_sure_ranges.h): a pixel aspect within kSureAspectLeast to kSureAspectMost,
+// |ux| and |uy| at most 1, so that each offset per unit of e is at most 4 and each step at most
+// kMostSureStep, and at least kLeastSureStep (every crossing within 2^52). Offsets are cut to
+// |e| <= kSureLimit, so every value formed lies below kSureValues, where one rounding errs by
+// kSureValues x 2^-53 at most; the rules' per-pixel differences take at most 6 roundings and the
+// model's at most 12, kSureRoundings in all, which must stay inside the margin kSureMargin.
+constexpr double kSureAspectLeast = 0.25;
+constexpr double kSureAspectMost = 4;
+constexpr double kMostSureStep = 5;
+constexpr double kLeastSureStep = 0x1p-30;
+constexpr double kSureValues = 0x1p24;
+constexpr int kSureRoundings = 18;
+constexpr double kSureMargin = 1e-6;
+static_assert(kMostSureStep * kSureLimit + kNearOriginBound < kSureValues,
+              "the sure ranges' values lie below kSureValues");
+static_assert(kSureRoundings * (kSureValues * 0x1p-53) < kSureMargin / 25,
+              "the roundings lie far inside the sure ranges' margin");
+static_assert(-kEndTolerance < kSureMargin, "the margin clears the tolerance on either side");
+static_assert(kLeastSureStep * kSureLimit > 0 && kSureLimit / kLeastSureStep <= 0x1p52,
+              "every crossing within 2^52");
 
 // Lengths are aspect-corrected (x differences times aspect). M is the major axis, N the minor.
 struct WalkGeometry {
@@ -34,11 +69,11 @@ struct WalkGeometry {
   int32_t increasingGuardRow;
   int32_t decreasingGuardRow;
   double draftEnd;  // B's M, which draft columns may pass by half a pixel
-  // A and B lie within 2^20 of the origin and the band reaches at most 2^12 pixels (kSureReach)
+  // A and B lie within kSureLimit of the origin and the band reaches at most kSureReach pixels
   // from the segment, by its guards and by its far bound along either axis. A span goes on only
   // while its pixels are visible or short of its guard, and a pass only while its columns are
   // hit, so every row and column the walk visits, and each column's segment point (N moves by at
-  // most one a column), lies within 2^20 + 2^12 + 2 < 2^21: far from the int32 limits.
+  // most one a column), lies within kSureLimit + kSureReach + 2 < kNearOriginBound.
   bool nearOrigin;
   // Near the origin, the columns before firstInReach and after lastInReach lie farther from the
   // segment along M alone than the far bound, a millionth to spare: every pixel of theirs lies
@@ -120,8 +155,11 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
   g.nearOrigin = std::fabs(s.ax) <= kLimit && std::fabs(s.ay) <= kLimit &&
                  std::fabs(s.bx) <= kLimit && std::fabs(s.by) <= kLimit &&
                  band.thickness <= kSureReach && across <= kSureReach;
-  // Near the origin every coordinate and guard lies within 2^21: nothing needs a clamp.
+  // The start column is A's M rounded; near the origin, within kNearOriginBound, RoundModest
+  // rounds it alike.
   g.startColumn = g.nearOrigin ? RoundModest(aM) : RoundDouble(aM);
+  // The slope is N per unit of M and the start row the segment's N at the start column, product
+  // first, then quotient, then sum; both 0 and A's N where A and B share their M.
   g.slope = 0;
   g.startRow = aN;
   if (aM != bM) {
@@ -139,6 +177,8 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
     g.uy = std::fabs((1 / length) * (s.ay - s.by));
   }
 
+  // The span guards: toward larger N, B's N (A's where kIncreasingGuardAtA) plus the thickness;
+  // toward smaller N, B's N less it.
   g.increasingGuard = (O::kIncreasingGuardAtA ? aN : bN) + band.thickness;
   g.decreasingGuard = bN - band.thickness;
   g.draftEnd = bM;
@@ -160,13 +200,9 @@ void MakeWalkGeometry(WalkGeometry& g, MathFn sqrt, const OrientedSegment& s,
                          : static_cast<uint32_t>(g.lastInReach - g.firstInReach) + 1;
 }
 
-constexpr double kSureMargin = 1e-6;
-
 // How a span pixel's distance is found, by what its sure ranges say (walk_sure_ranges.h).
 // ByColumn: each pixel's own kind, looked up in its column's sure ranges as it comes.
 enum class FootKind : uint8_t { Unsure, Beside, PastA, PastB, ByColumn };
-
-constexpr double kEndTolerance = -1e-9;  // an endpoint test's tolerance (walk_distance.h)
 
 // The perpendicular distance per unit of a pixel's offset e along N: d = |e| x q (the rules
 // multiply |e| by ux, or by aspect then uy).
@@ -220,13 +256,12 @@ void MakeSureSlopes(SureSlopes& s, const WalkGeometry& g, double aspect, double 
   const double stepX = ex * fxStep;
   const double stepY = fyStep;
   s.towardA = _mm_set_pd(1.0, ex);
-  // A step of at least 2^-30 keeps every crossing within 2^52.
   const auto inBounds = [](double step) {
-    return std::fabs(step) >= 0x1p-30 && std::fabs(step) <= 5;
+    return std::fabs(step) >= kLeastSureStep && std::fabs(step) <= kMostSureStep;
   };
   s.towardAWithE = stepX > 0;
-  s.usable = aspect >= 0.25 && aspect <= 4 && g.ux <= 1 && g.uy <= 1 && g.nearOrigin &&
-             inBounds(stepX) && inBounds(stepY) && (stepY > 0) == s.towardAWithE;
+  s.usable = aspect >= kSureAspectLeast && aspect <= kSureAspectMost && g.ux <= 1 && g.uy <= 1 &&
+             g.nearOrigin && inBounds(stepX) && inBounds(stepY) && (stepY > 0) == s.towardAWithE;
   const __m128d turn = _mm_set1_pd(-0.0);
   s.inverseB = _mm_div_pd(_mm_set1_pd(1.0), _mm_set_pd(stepY, stepX));
   s.inverseA = _mm_xor_pd(s.inverseB, turn);

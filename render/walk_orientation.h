@@ -15,7 +15,7 @@
 //   (px + kFootX * ox, py + kFootY * oy); for e <= 0 both signs turn over.
 // - kEndTestX: the x direction from B to A (y always grows from B to A). The foot point is
 //   not before B when kEndTestX * (F.x - B.x) and F.y - B.y pass, and not beyond A when
-//   kEndTestX * (A.x - F.x) and A.y - F.y pass (a difference passes when >= -1e-9).
+//   kEndTestX * (A.x - F.x) and A.y - F.y pass (a difference passes when >= kEndTolerance).
 // - kIncreasingGuardAtA: the span toward larger N goes on through invisible pixels while
 //   N < A.N + T (true) or N < B.N + T (false); the span toward smaller N while N > B.N - T.
 

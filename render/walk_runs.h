@@ -163,7 +163,7 @@ template <class O, FootKind kKind>
   if (state.hit && !(lo <= bounds.lastInBuffer)) {
     return true;  // hit, and the rest lies past the buffer's far side
   }
-  assert(unhitLimit < 2147483647.0);  // a walk near the origin: its k are modest
+  assert(unhitLimit < kNearOriginBound);  // a walk near the origin: its k are modest
   const double hi = ModestFloorRow(unhitLimit);
   const double row = s.centre;
   const double firstInBuffer = s.sign > 0 ? static_cast<double>(c.decreasingOut) - row
@@ -172,10 +172,10 @@ template <class O, FootKind kKind>
 
   // Each returns whether the span ended in its pixels.
   const auto invisible = [&](double x, double y) {
-    if (x > y || y < s.guardK) {
+    if (x > y || !PastGuard(s, y)) {
       return false;
     }
-    state.k = x > s.guardK ? x : s.guardK;  // the first of them at or past the guard
+    state.k = PastGuard(s, x) ? x : s.guardK;  // the first of them at or past the guard
     state.r = RowAt(s, state.k);
     return true;
   };

@@ -45,6 +45,12 @@ struct Span {
   const ColumnRuns* runs;  // the column's sure ranges, or null
 };
 
+// The span rule: a span goes on through invisible pixels until its row is at or past its guard;
+// from there its first invisible pixel ends it. Whether pixel k is at or past the guard.
+inline bool PastGuard(const Span& s, double k) {
+  return k >= s.guardK;
+}
+
 // Where a span has got to: its last pixel's minor r and k, and whether the column is hit so far.
 struct SpanState {
   int32_t r;
@@ -113,7 +119,7 @@ template <class O, FootKind kKind>
         hit = true;
         limit = hitLimit;
       }
-    } else if (k >= s.guardK || RestPastEndUnseen<O>(w, c, r, s.step, kind, tail)) {
+    } else if (PastGuard(s, k) || RestPastEndUnseen<O>(w, c, r, s.step, kind, tail)) {
       stop = RunStop::Ended;
       break;
     }

@@ -7,23 +7,24 @@
 // moves by e along N. So each of the four test differences (F.x - B.x and F.y - B.y toward A,
 // A.x - F.x and A.y - F.y) is t0 + step x e in exact arithmetic, t0 being the difference at the
 // column's segment point S (e = 0). The walk works out each step and its inverse once, and
-// each column the e where each difference crosses the tolerance -1e-9 shifted by a margin of
-// 1e-6 to either side: on one side the test surely passes, on the other it surely fails.
+// each column the e where each difference crosses the tolerance kEndTolerance shifted by the
+// margin kSureMargin to either side: on one side the test surely passes, on the other it surely
+// fails.
 //
-// Why the margin holds. Sure ranges are used only where A and B lie within 2^20, the band
-// reaches at most 2^12 pixels along M, the pixel aspect lies within 1/4 to 4 and ux, uy are at
-// most 1, and they are cut to |e| <= 2^20. A pass goes on only while its columns are hit, so
-// every column a walk visits, and its segment point (N moves by at most one a column), lies
-// within 2^20 + 2^12 + 2 < 2^21. Then every offset per unit of e is at most 4 and every step at
-// most 5, so every value formed, in the rules' per-pixel arithmetic or in the affine model, is
-// below 2^24 in magnitude and each rounding errs by at most 2^24 x 2^-53 = 2^-29 < 2e-9. Against
-// exact arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, n, the row), the per-pixel
-// difference takes at most 6 roundings (e, d, ox or oy, F, the difference) and the model at
-// most 12 (t0, the step and its inverse, the crossing), so the two differ from the exact
-// difference by less than 18 x 2e-9 < 4e-8 together, far inside the margin: where the model
-// says a difference is at least -1e-9 + 1e-6 the rules' computed difference passes, and where
-// it says at most -1e-9 - 1e-6 it fails. Everywhere else the walk makes the four tests as the
-// rules do. walk_oracle_test confirms the result against the oracle, pixel for pixel.
+// Why the margin holds (the premises are named and asserted in walk_geometry.h). Sure ranges are
+// used only where A and B lie within kSureLimit of the origin, the band reaches at most kSureReach
+// pixels along M, the pixel aspect lies within kSureAspectLeast to kSureAspectMost and ux, uy are
+// at most 1, and they are cut to |e| <= kSureLimit. A pass goes on only while its columns are hit,
+// so every column a walk visits, and its segment point, lies within kNearOriginBound. Then every
+// step is at most kMostSureStep, so every value formed, in the rules' per-pixel arithmetic or in
+// the affine model, lies below kSureValues and each rounding errs by at most kSureValues x 2^-53.
+// Against exact arithmetic on the same doubles (ux, uy, aspect, invAspect, A, B, n, the row), the
+// per-pixel difference takes at most 6 roundings (e, d, ox or oy, F, the difference) and the model
+// at most 12 (t0, the step and its inverse, the crossing): kSureRoundings in all, which lie far
+// inside the margin kSureMargin. So where the model says a difference is at least the tolerance
+// plus the margin, the rules' computed difference passes, and where it says at most the tolerance
+// less the margin it fails. Everywhere else the walk makes the four tests as the rules do.
+// walk_oracle_test confirms the result against the oracle, pixel for pixel.
 #pragma once
 
 #include <cmath>
