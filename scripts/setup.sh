@@ -2,7 +2,7 @@
 # Installs, only when missing, everything both builds and both test suites need on a fresh
 # Debian machine, and prepares Wine's prefix without a display. Safe to run again. The preview
 # page needs emscripten and chromium from Debian and playwright-core from the npm registry, at
-# the version web/package-lock.json pins.
+# the version web/package-lock.json pins, and a Node.js new enough for it (see the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -74,3 +74,17 @@ installed=web/node_modules/.package-lock.json
 if [ ! -f "$installed" ] || [ web/package-lock.json -nt "$installed" ]; then
   npm ci --prefix web --no-audit --no-fund --loglevel=error
 fi
+
+# The Node.js that those tools and the browser test run on (scripts/page_node.sh picks it) must
+# meet the packages' engines ranges. Where the machine's own does not (Debian 12's is 18), the
+# npm registry's packaged Node.js binary goes into web/node/, checked by npm ci against the hash
+# web/node/package-lock.json pins; the machine's node is left as it is.
+if ! bash scripts/page_node.sh >/dev/null 2>&1; then
+  installed=web/node/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ web/node/package-lock.json -nt "$installed" ]; then
+    npm ci --prefix web/node --no-audit --no-fund --loglevel=error
+  fi
+fi
+# Still none: stop here with page_node.sh's reasons rather than fail in a test later.
+page_node=$(bash scripts/page_node.sh)
+echo "setup: the preview page's tools run on $page_node ($("$page_node" --version))"
