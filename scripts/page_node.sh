@@ -19,7 +19,7 @@ for node in "$machine_node" "$project_node"; do
   if [ -z "$node" ]; then
     reasons+=("the machine has no node of its own")
   elif [ ! -x "$node" ]; then
-    reasons+=("$node is not installed (scripts/setup.sh installs it where the machine's is too old)")
+    reasons+=("$node is not installed")
   elif missed=$("$node" web/node/meets_engines.cjs 2>&1); then
     echo "$node"
     exit 0
@@ -30,5 +30,5 @@ done
 
 echo "No Node.js here can run the preview page's tools:" >&2
 printf '  %s\n' "${reasons[@]}" >&2
-echo "Run bash scripts/setup.sh, which installs one into web/node/ where the machine's is too old." >&2
+echo "bash scripts/setup.sh installs one into web/node/ where the machine's node is too old." >&2
 exit 1

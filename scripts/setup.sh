@@ -68,22 +68,24 @@ if [ ! -f "$libpng_src/png.c" ]; then
   rm -rf "$unpack"
 fi
 
-# The browser test's packages, as the lock file pins them, whenever the lock file is newer than
-# what is installed.
-installed=web/node_modules/.package-lock.json
-if [ ! -f "$installed" ] || [ web/package-lock.json -nt "$installed" ]; then
-  npm ci --prefix web --no-audit --no-fund --loglevel=error
-fi
+# The packages that DIR/package-lock.json pins, installed whenever the lock file is newer than
+# what is installed; npm ci checks every download against the lock file's hash.
+npm_ci_when_stale() {
+  local installed=$1/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ "$1/package-lock.json" -nt "$installed" ]; then
+    npm ci --prefix "$1" --no-audit --no-fund --loglevel=error
+  fi
+}
 
-# The Node.js that those tools and the browser test run on (scripts/page_node.sh picks it) must
-# meet the packages' engines ranges. Where the machine's own does not (Debian 12's is 18), the
-# npm registry's packaged Node.js binary goes into web/node/, checked by npm ci against the hash
+# The browser test's packages.
+npm_ci_when_stale web
+
+# The Node.js that the page's tools and the browser test run on (scripts/page_node.sh picks it)
+# must meet those packages' engines ranges. Where the machine's own does not (Debian 12's is 18), the
+# npm registry's packaged Node.js binary goes into web/node/, at the version and hash that
 # web/node/package-lock.json pins; the machine's node is left as it is.
 if ! bash scripts/page_node.sh >/dev/null 2>&1; then
-  installed=web/node/node_modules/.package-lock.json
-  if [ ! -f "$installed" ] || [ web/node/package-lock.json -nt "$installed" ]; then
-    npm ci --prefix web/node --no-audit --no-fund --loglevel=error
-  fi
+  npm_ci_when_stale web/node
 fi
 # Still none: stop here with page_node.sh's reasons rather than fail in a test later.
 page_node=$(bash scripts/page_node.sh)

@@ -7,10 +7,14 @@ const web = path.join(__dirname, "..");
 const semver = require(path.join(web, "node_modules/semver"));
 const lock = require(path.join(web, "package-lock.json"));
 
+const wanted = { includePrerelease: true };
 const missed = Object.entries(lock.packages)
   .filter(([, pkg]) => pkg.engines && pkg.engines.node)
-  .filter(([, pkg]) => !semver.satisfies(process.version, pkg.engines.node, { includePrerelease: true }))
-  .map(([where, pkg]) => `${where.replace(/^node_modules\//, "")} ${pkg.version} needs Node.js ${pkg.engines.node}`);
+  .filter(([, pkg]) => !semver.satisfies(process.version, pkg.engines.node, wanted))
+  .map(([where, pkg]) => {
+    const name = where.replace(/^node_modules\//, "");
+    return `${name} ${pkg.version} needs Node.js ${pkg.engines.node}`;
+  });
 if (missed.length > 0) {
   console.log(missed.join("; "));
   process.exit(1);
