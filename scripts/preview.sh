@@ -21,4 +21,6 @@ if [ "${1:-}" = --build-only ]; then
   echo "$site"
   exit 0
 fi
-exec node web/serve.mjs "$site" "${VORLANE_PREVIEW_PORT:-8765}"
+# The server on the Node.js the page's tools run on (scripts/page_node.sh).
+page_node=$(bash scripts/page_node.sh)
+exec "$page_node" web/serve.mjs "$site" "${VORLANE_PREVIEW_PORT:-8765}"

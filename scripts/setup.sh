@@ -2,7 +2,7 @@
 # Installs, only when missing, everything both builds and both test suites need on a fresh
 # Debian machine, and prepares Wine's prefix without a display. Safe to run again. The preview
 # page needs emscripten and chromium from Debian and playwright-core from the npm registry, at
-# the version web/package-lock.json pins.
+# the version web/package-lock.json pins, and a Node.js new enough for it (see the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,9 +68,25 @@ if [ ! -f "$libpng_src/png.c" ]; then
   rm -rf "$unpack"
 fi
 
-# The browser test's packages, as the lock file pins them, whenever the lock file is newer than
-# what is installed.
-installed=web/node_modules/.package-lock.json
-if [ ! -f "$installed" ] || [ web/package-lock.json -nt "$installed" ]; then
-  npm ci --prefix web --no-audit --no-fund --loglevel=error
+# The packages that DIR/package-lock.json pins, installed whenever the lock file is newer than
+# what is installed; npm ci checks every download against the lock file's hash.
+npm_ci_when_stale() {
+  local installed=$1/node_modules/.package-lock.json
+  if [ ! -f "$installed" ] || [ "$1/package-lock.json" -nt "$installed" ]; then
+    npm ci --prefix "$1" --no-audit --no-fund --loglevel=error
+  fi
+}
+
+# The browser test's packages.
+npm_ci_when_stale web
+
+# The Node.js that the page's tools and the browser test run on (scripts/page_node.sh picks it)
+# must meet those packages' engines ranges. Where the machine's own does not (Debian 12's is 18), the
+# npm registry's packaged Node.js binary goes into web/node/, at the version and hash that
+# web/node/package-lock.json pins; the machine's node is left as it is.
+if ! bash scripts/page_node.sh >/dev/null 2>&1; then
+  npm_ci_when_stale web/node
 fi
+# Still none: stop here with page_node.sh's reasons rather than fail in a test later.
+page_node=$(bash scripts/page_node.sh)
+echo "setup: the preview page's tools run on $page_node ($("$page_node" --version))"

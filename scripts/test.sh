@@ -63,6 +63,9 @@ done
 
 # The preview page in headless chromium against vorlane-render of the Linux build.
 echo "== tests: browser preview"
-{ bash scripts/preview.sh --build-only >/dev/null && (cd web && node --test test/*.test.mjs); } ||
-  status=1
+# The Node.js they run on is the one scripts/page_node.sh picks, which setup.sh has checked.
+{
+  bash scripts/preview.sh --build-only >/dev/null && page_node=$(bash scripts/page_node.sh) &&
+    (cd web && "$page_node" --test test/*.test.mjs)
+} || status=1
 exit $status

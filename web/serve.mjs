@@ -2,7 +2,9 @@
 // that isolate the page across origins, which lets the page share a counter with its render
 // worker, so that a newer change can stop a render in progress.
 //
-//   node web/serve.mjs FOLDER [PORT]    (PORT 0 picks a free one; the address is printed)
+//   "$(bash scripts/page_node.sh)" web/serve.mjs FOLDER [PORT]
+//
+// PORT 0 picks a free one; the address is printed.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";

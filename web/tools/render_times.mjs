@@ -3,7 +3,7 @@
 // vorlane-render with --time). Needs the page built (bash scripts/preview.sh --build-only) and
 // the Linux build's vorlane-render.
 //
-//   node web/tools/render_times.mjs [RUNS]
+//   "$(bash scripts/page_node.sh)" web/tools/render_times.mjs [RUNS]
 import { execFileSync } from "node:child_process";
 import { argumentsOf, kRenderer, openPage, samplePng, startSession } from "../support/browser_session.mjs";
 

@@ -2,7 +2,7 @@
 // composited over the sample image, taken with the same browser. Run on purpose after
 // bash scripts/preview.sh --build-only; it writes docs/preview.png.
 //
-//   node web/tools/screenshot.mjs
+//   "$(bash scripts/page_node.sh)" web/tools/screenshot.mjs
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { openPage, startSession } from "../support/browser_session.mjs";
