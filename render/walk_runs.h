@@ -78,6 +78,7 @@ double ReachOf(const Walk& w, const Column& c, double bound) {
 // whether it wrote any.
 template <class O, FootKind kKind>
 bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
+  assert(ka <= kb && InBuffer<O>(c, RowAt(s, ka)) && InBuffer<O>(c, RowAt(s, kb)));
   uint8_t* const first = reinterpret_cast<uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
   const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(kb - ka) * stride;
@@ -170,6 +171,9 @@ template <class O, FootKind kKind>
                                           : row - (static_cast<double>(c.increasingOut) - 1);
   const double lastInBuffer = bounds.lastInBuffer;
 
+  const auto key = [&](double k) { return RunKey<O, kKind>(w, c, s, k); };
+  const double visibleBound = kKind == FootKind::Beside ? w.visibleDistance : w.visibleSquare;
+  const double invisibleBound = kKind == FootKind::Beside ? w.invisibleDistance : w.invisibleSquare;
   // Each returns whether the span ended in its pixels.
   const auto invisible = [&](double x, double y) {
     if (x > y || !PastGuard(s, y)) {
@@ -197,6 +201,8 @@ template <class O, FootKind kKind>
     if (x > y) {
       return false;
     }
+    // Surely visible at both ends, and so between them (the distance moves one way).
+    assert(key(x) < visibleBound && key(y) < visibleBound);
     state.hit = true;
     const double ka = x > firstInBuffer ? x : firstInBuffer;
     const double kb = y < lastInBuffer ? y : lastInBuffer;
@@ -214,9 +220,6 @@ template <class O, FootKind kKind>
     }
     return false;
   };
-  const auto key = [&](double k) { return RunKey<O, kKind>(w, c, s, k); };
-  const double visibleBound = kKind == FootKind::Beside ? w.visibleDistance : w.visibleSquare;
-  const double invisibleBound = kKind == FootKind::Beside ? w.invisibleDistance : w.invisibleSquare;
   const double visibleReach = ReachOf<O, kKind>(w, c, visibleBound);
   const double invisibleReach = ReachOf<O, kKind>(w, c, invisibleBound);
   // u = u0 + k: |e| beside the segment, step x (r - Q.N) past an end.
