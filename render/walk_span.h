@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <cassert>
 #include <cstdint>
 #include <limits>
 
@@ -98,16 +99,18 @@ enum class RunStop { Ended, AtLimit };
 // most unhitLimit, or hitLimit once the column is hit. Each span pixel goes on while it is
 // visible or the span has not passed its guard. tail: the kind of the span's last pixel where
 // every pixel of this kind up to it lies past the same end (PastA or PastB); Unsure where that
-// is not known. The per-pixel loop.
-template <class O, FootKind kKind>
+// is not known. kOneLimit: the two limits are one (a span bounded by its far bound alone), so that
+// the hit moves none. The per-pixel loop.
+template <class O, FootKind kKind, bool kOneLimit = false>
 [[gnu::always_inline]] inline RunStop RunPixelsInline(const Walk& w, const Column& c, const Span& s,
                                                       FootKind tail, double unhitLimit,
                                                       double hitLimit, SpanState& state) {
+  assert(!kOneLimit || unhitLimit == hitLimit);
   // Held in locals while the run lasts, so that they stay in registers.
   int32_t r = state.r;
   double k = state.k;
   bool hit = state.hit;
-  double limit = hit ? hitLimit : unhitLimit;
+  double limit = kOneLimit || !hit ? unhitLimit : hitLimit;
   RunStop stop = RunStop::AtLimit;
   while (k + 1 <= limit) {
     r += s.sign;
@@ -115,7 +118,9 @@ template <class O, FootKind kKind>
     const double e = s.centreOffset + s.step * k;  // centreOffset - k toward smaller N, exactly
     const FootKind kind = kKind == FootKind::ByColumn ? KindAt(*s.runs, e) : kKind;
     if (PixelOfKind<O>(w, c, r, e, kind, s.flips)) {
-      if (!hit) {
+      if (kOneLimit) {
+        hit = true;
+      } else if (!hit) {
         hit = true;
         limit = hitLimit;
       }
@@ -141,7 +146,8 @@ template <class O, FootKind kKind>
 // the far bound (no pixel is nearer an endpoint than the segment's line) and, once the column is
 // hit, the buffer. lastKind: for kKind ByColumn, the kind of the span's furthest offset. Returns
 // whether the span ended.
-// kInline: the pixels' loop in the caller's body (a thin band's few pixels a span).
+// kInline: the pixels' loop in the caller's body, for a thin or middling band's few pixels a
+// span, which are bounded by the far bound alone (bounds' two limits one).
 template <class O, FootKind kKind, bool kInline = false>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, const Span& s,
                                            SpanBounds bounds, double end, SpanState& state,
@@ -153,9 +159,9 @@ template <class O, FootKind kKind, bool kInline = false>
   const FootKind tail = kKind == FootKind::ByColumn   ? lastKind
                         : !(end < bounds.lastInRange) ? kKind
                                                       : FootKind::Unsure;
-  const RunStop stop = kInline
-                           ? RunPixelsInline<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state)
-                           : RunPixelsCalled<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
+  const RunStop stop =
+      kInline ? RunPixelsInline<O, kKind, true>(w, c, s, tail, unhitLimit, hitLimit, state)
+              : RunPixelsCalled<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
   return stop == RunStop::Ended || state.k + 1 <= end;  // at a bound, not the run's end: ended
 }
 
