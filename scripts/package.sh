@@ -19,15 +19,28 @@ case "${1:-}" in
     ;;
 esac
 
-if ((deb)); then
-  cmake --preset linux-x86_64 >/dev/null
-  cmake --build --preset linux-x86_64 --target vorlane_frei0r >&2
-  build=build/linux-x86_64
+# Builds a preset's targets: sets build to its folder and version to the project's version.
+build_targets() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target "$@" >&2
+  build=build/$preset
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+}
+
+# An empty folder to lay package $1 out in, with no older package file $2 beside it.
+fresh_stage() {
+  stage=build/package/$1
+  rm -rf "$stage" "build/package/$2"
+  mkdir -p "$stage"
+}
+
+if ((deb)); then
+  build_targets linux-x86_64 vorlane_frei0r
   name="vorlane-frei0r_${version}_amd64"
-  stage=build/package/$name
-  rm -rf "$stage" "build/package/$name.deb"
-  mkdir -p "$stage/DEBIAN"
+  fresh_stage "$name" "$name.deb"
+  mkdir "$stage/DEBIAN"
   # cmake --install lays out the plugin and the Kdenlive effect description under /usr.
   cmake --install "$build" --strip --prefix "$stage/usr" >&2
   find "$stage" -type d -exec chmod 755 {} +
@@ -40,15 +53,9 @@ if ((deb)); then
 fi
 ((windows)) || exit 0
 
-cmake --preset windows-i686 >/dev/null
-cmake --build --preset windows-i686 --target vorlane vorlane-render >&2
-build=build/windows-i686
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+build_targets windows-i686 vorlane vorlane-render
 name="vorlane-$version-win32"
-
-stage=build/package/$name
-rm -rf "$stage" "build/package/$name.zip"
-mkdir -p "$stage"
+fresh_stage "$name" "$name.zip"
 cp "$build/bin/vorlane.dll" "$build/bin/vorlane-render.exe" "$stage/"
 # Windows line ends, for Notepad.
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' docs/package/README.txt.in >"$stage/README.txt"
