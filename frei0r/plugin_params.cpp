@@ -24,13 +24,7 @@ const f0r_param_info_t kParamInfo[kPluginParamCount] = {
 
 namespace {
 
-// The effect's parameter defaults (host/params.cpp declares them) and its ranges in pixels.
-constexpr double kDefaultWidth = 50;
-constexpr double kDefaultHeight = 50;
-constexpr double kDefaultThickness = 8;
-constexpr double kDefaultSoftness = 0.5;
-constexpr Pixel8 kDefaultInside{255, 190, 250, 185};
-constexpr Pixel8 kDefaultOutside{255, 25, 25, 150};
+// The effect's ranges in pixels.
 constexpr double kMaxSize = 2000;
 constexpr double kMaxThickness = 1000;
 // A centre's whole part is 16 bits.
@@ -94,17 +88,19 @@ auto ColorField(Values* values, int index) -> decltype(&values->inside) {
 }  // namespace
 
 PluginValues DefaultValues(uint32_t frameWidth, uint32_t frameHeight) {
+  // The effect's own defaults, as the stand-in host lays out a frame's values.
+  const harness::FrameParams effect;
   // A frame of no pixels has no fraction to take: its sizes stay 0.
   const double w = frameWidth == 0 ? 0 : 1.0 / frameWidth;
   const double h = frameHeight == 0 ? 0 : 1.0 / frameHeight;
   return PluginValues{0.5,
                       0.5,
-                      kDefaultWidth * w,
-                      kDefaultHeight * h,
-                      kDefaultThickness * h,
-                      kDefaultSoftness,
-                      ColorOf(kDefaultInside),
-                      ColorOf(kDefaultOutside),
+                      Fixed16ToDouble(effect.width) * w,
+                      Fixed16ToDouble(effect.height) * h,
+                      Fixed16ToDouble(effect.thickness) * h,
+                      Fixed16ToDouble(effect.softness),
+                      ColorOf(effect.inside),
+                      ColorOf(effect.outside),
                       1.0};
 }
 
