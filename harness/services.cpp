@@ -189,7 +189,7 @@ int32_t RegisterStrings(const void* table, int32_t flags, const char* name, int3
                   table == nullptr ? "a null string table" : "a null address for the set");
     return Answer(state, call, kHostBadRequest);
   }
-  // 32-bit entries, each a text's address, up to the all-ones end mark.
+  // Entries as wide as an address, each a text's address, up to the all-ones end mark.
   const auto* entries = static_cast<const char* const*>(table);
   auto strings = std::make_unique<State::Strings>();
   for (int i = 0;; ++i) {

@@ -101,6 +101,10 @@ StandInHost::~StandInHost() {
   delete state_;
 }
 
+void StandInHost::leaveThread() {
+  ForgetCurrentHost(state_);
+}
+
 int32_t StandInHost::send(int32_t command) {
   if (state_->entry == nullptr) {
     throw std::logic_error("this stand-in host has no module to send commands to");

@@ -144,6 +144,11 @@ class StandInHost {
   StandInHost(const StandInHost&) = delete;
   StandInHost& operator=(const StandInHost&) = delete;
 
+  // The host stops being this thread's host for the services without an EffectRef; commands
+  // still reach it on any thread. For a host that may be destroyed on another thread, which
+  // could not take it off this one's list (a plugin instance's, say).
+  void leaveThread();
+
   // Commands, sent through main with the host's records. send() passes any command number.
   int32_t send(int32_t command);
   int32_t globalSetUp() { return send(1); }

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/abi.h"
 #include "host/services.h"
 
-static_assert(sizeof(void*) == 4, "the host loads a 32-bit module: records hold 32-bit pointers");
-static_assert(sizeof(double) == 8 && sizeof(int) == 4, "records assume a 32-bit ABI");
+static_assert(sizeof(double) == 8 && sizeof(int) == 4, "records assume 32-bit integers");
 
 // Signed 32-bit fixed point with 16 fraction bits.
 using Fixed16 = int32_t;
@@ -167,8 +167,10 @@ struct BlendRecord {
   uint16_t wideOpacity;
 };
 
-static_assert(sizeof(Fixed16) == 4 && sizeof(Pixel8) == 4 && sizeof(EffectRef) == 4 &&
-              sizeof(StringSet) == 4 && sizeof(GlobalData) == 4 && sizeof(GlobalBlock) == 4);
+// What holds on every build: the values' own sizes and the layouts made of them alone.
+static_assert(sizeof(Fixed16) == 4 && sizeof(Pixel8) == 4);
+static_assert(sizeof(EffectRef) == sizeof(void*) && sizeof(StringSet) == sizeof(void*) &&
+              sizeof(GlobalData) == sizeof(void*) && sizeof(GlobalBlock) == sizeof(void*));
 static_assert(sizeof(HostRatio) == 8 && offsetof(HostRatio, num) == 0 &&
               offsetof(HostRatio, den) == 4);
 static_assert(offsetof(Pixel8, alpha) == 0 && offsetof(Pixel8, red) == 1 &&
@@ -176,7 +178,12 @@ static_assert(offsetof(Pixel8, alpha) == 0 && offsetof(Pixel8, red) == 1 &&
 static_assert(sizeof(HostRect) == 8 && offsetof(HostRect, top) == 0 &&
               offsetof(HostRect, left) == 2 && offsetof(HostRect, bottom) == 4 &&
               offsetof(HostRect, right) == 6);
+static_assert(sizeof(BlendRecord) == 12 && offsetof(BlendRecord, modeParam) == 4 &&
+              offsetof(BlendRecord, opacity) == 8 && offsetof(BlendRecord, modeFlag) == 9 &&
+              offsetof(BlendRecord, wideOpacity) == 10);
 
+// The module's ABI: every offset the host and the effect agree on.
+#if VORLANE_MODULE_ABI
 static_assert(sizeof(PixelBuffer) == 76);
 static_assert(offsetof(PixelBuffer, data) == 0x0c && offsetof(PixelBuffer, rowBytes) == 0x10 &&
               offsetof(PixelBuffer, width) == 0x14 && offsetof(PixelBuffer, height) == 0x18 &&
@@ -222,7 +229,4 @@ static_assert(offsetof(HostInData, addParam) == 0x08 && offsetof(HostInData, che
 static_assert(offsetof(HostOutData, version) == 0x00 && offsetof(HostOutData, global) == 0x24 &&
               offsetof(HostOutData, paramCount) == 0x28 && offsetof(HostOutData, flags) == 0x44 &&
               offsetof(HostOutData, message) == 0x48);
-
-static_assert(sizeof(BlendRecord) == 12 && offsetof(BlendRecord, modeParam) == 4 &&
-              offsetof(BlendRecord, opacity) == 8 && offsetof(BlendRecord, modeFlag) == 9 &&
-              offsetof(BlendRecord, wideOpacity) == 10);
+#endif

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/abi.h"
+
 struct EffectRefTag;
 struct StringSetTag;
 struct ParamSlot;
@@ -84,6 +86,7 @@ struct HostUtilityTable {
   StrcpyFn strcpy;
 };
 
+#if VORLANE_MODULE_ABI
 static_assert(offsetof(HostUtilityTable, copyBuffer) == 0x20 &&
               offsetof(HostUtilityTable, fillBuffer) == 0x24 &&
               offsetof(HostUtilityTable, newBuffer) == 0x38 &&
@@ -96,3 +99,4 @@ static_assert(offsetof(HostUtilityTable, copyBuffer) == 0x20 &&
               offsetof(HostUtilityTable, sin) == 0x9c && offsetof(HostUtilityTable, sqrt) == 0xa0 &&
               offsetof(HostUtilityTable, sprintf) == 0xa8 &&
               offsetof(HostUtilityTable, strcpy) == 0xac && sizeof(HostUtilityTable) == 0xb0);
+#endif

@@ -27,5 +27,5 @@ const StringTable kStringTable = {
         "Composite On Original",
         "",
     },
-    0xffffffffu,
+    UINTPTR_MAX,
 };

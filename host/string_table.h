@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
-// Ten text addresses, then an end mark with all 32 bits set.
+// Ten text addresses, then an end mark with all bits set, as wide as an address: the host reads
+// entries as addresses up to the mark.
 struct StringTable {
   const char* texts[10];
-  uint32_t endMark;
+  uintptr_t endMark;
 };
-static_assert(sizeof(StringTable) == 44);
+static_assert(sizeof(StringTable) == 11 * sizeof(void*));
 
 enum StringIndex : int32_t {
   StringAbout = 0,

@@ -16,6 +16,14 @@ packages=(
 # Node.js and npm from Debian only where the machine has none of its own.
 command -v npm >/dev/null || packages+=(nodejs npm)
 
+# The 64-bit build of the frei0r plugin (preset linux-x86_64), the hosts it is tested in and
+# the Kdenlive effect descriptions its own is checked against.
+packages+=(
+  libgtest-dev:amd64 libpng-dev:amd64 libmpfr-dev:amd64 libbenchmark-dev:amd64
+  libcairo2-dev:amd64 frei0r-plugins-dev ffmpeg melt gstreamer1.0-tools gstreamer1.0-plugins-bad
+  kdenlive-data libxml2-utils
+)
+
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -3,14 +3,16 @@
 # Windows build under Wine, and the Linux build again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, after a short run of the render fuzz target and a replay of its
 # seeds through the shipped vorlane.so and vorlane.dll; then the preview page, compiled to
-# WebAssembly, in a headless browser.
+# WebAssembly, in a headless browser. The 64-bit Linux build (linux-x86_64) runs its suite too,
+# with the frei0r plugin in ffmpeg, melt and GStreamer, and the plugin's thread test runs under
+# ThreadSanitizer (linux-x86_64-tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 export WINEDEBUG=-all
 
-for preset in linux-i686 windows-i686 linux-i686-asan; do
+for preset in linux-i686 windows-i686 linux-i686-asan linux-x86_64 linux-x86_64-tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
@@ -44,7 +46,7 @@ build/linux-i686-fuzz/bin/render_fuzz_replay --module build/linux-i686/bin/vorla
 wine build/windows-i686/bin/render_fuzz_replay.exe --module build/windows-i686/bin/vorlane.dll \
   --expect "$fuzz_outcomes" fuzz/corpus || status=1
 
-for preset in linux-i686 windows-i686 linux-i686-asan; do
+for preset in linux-i686 windows-i686 linux-i686-asan linux-x86_64 linux-x86_64-tsan; do
   echo "== tests: $preset"
   if ctest --preset "$preset"; then
     continue

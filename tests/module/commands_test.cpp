@@ -156,8 +156,8 @@ TEST_F(HostCommands, GlobalSetUpRegistersTheStringTable) {
   EXPECT_EQ(call.text, "Vorlane");
   EXPECT_EQ(call.args[3], 1);
 
-  // Ten text addresses, then the all-ones end mark.
-  const auto* table = AsPointer<const uint32_t*>(call.args[0]);
+  // Ten text addresses, then the all-ones end mark, as wide as an address.
+  const auto* table = AsPointer<const uintptr_t*>(call.args[0]);
   const std::vector<std::string> texts = {kAboutFormat,
                                           "Center",
                                           "Width",
@@ -171,10 +171,11 @@ TEST_F(HostCommands, GlobalSetUpRegistersTheStringTable) {
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(std::string(AsPointer<const char*>(table[i])), texts[i]) << "entry " << i;
   }
-  EXPECT_EQ(table[10], 0xffffffffu);
+  EXPECT_EQ(table[10], UINTPTR_MAX);
 }
 
 TEST_F(HostCommands, GlobalSetUpReportsVersionFlagAndHandle) {
+  SKIP_UNLESS_MODULE_ABI();
   HostOutData& out = host_.outData();
   FillCanary(out);
   out.flags = kHostFlags;
@@ -202,6 +203,7 @@ TEST_F(HostCommands, GlobalSetUpReportsVersionFlagAndHandle) {
 }
 
 TEST_F(HostCommands, FailedGlobalSetUpLeavesNothingAndSaysSo) {
+  SKIP_UNLESS_MODULE_ABI();
   struct Case {
     const char* name;
     Service failing;

@@ -22,14 +22,18 @@ using test_support::HexOf;
 
 using Matrix = std::array<double, 9>;
 
-// The exports' signatures, cdecl as the module declares them.
-typedef int32_t(__attribute__((cdecl)) * RoundFn)(double x);
-typedef int32_t(__attribute__((cdecl)) * IdentityFn)(double* m);
-typedef int32_t(__attribute__((cdecl)) * TranslateFn)(double* m, double tx, double ty);
-typedef int32_t(__attribute__((cdecl)) * ScaleFn)(double* m, double sx, double sy, double cx,
-                                                  double cy);
-typedef int32_t(__attribute__((cdecl)) * RotateFn)(double* m, double angle, double cx, double cy);
-typedef int32_t(__attribute__((cdecl)) * ConcatFn)(const double* a, double* b);
+// The exports' signatures, cdecl as the module declares them (x86-64 has one convention only).
+#if defined(__i386__)
+#define VORLANE_CDECL __attribute__((cdecl))
+#else
+#define VORLANE_CDECL
+#endif
+typedef int32_t(VORLANE_CDECL* RoundFn)(double x);
+typedef int32_t(VORLANE_CDECL* IdentityFn)(double* m);
+typedef int32_t(VORLANE_CDECL* TranslateFn)(double* m, double tx, double ty);
+typedef int32_t(VORLANE_CDECL* ScaleFn)(double* m, double sx, double sy, double cx, double cy);
+typedef int32_t(VORLANE_CDECL* RotateFn)(double* m, double angle, double cx, double cy);
+typedef int32_t(VORLANE_CDECL* ConcatFn)(const double* a, double* b);
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();

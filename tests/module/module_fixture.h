@@ -13,6 +13,12 @@
 
 #include "harness/stand_in_host.h"
 
+// For a test of the 32-bit module's record bytes: skipped on a 64-bit build, whose records keep
+// the fields but not their offsets.
+#define SKIP_UNLESS_MODULE_ABI() \
+  if (!VORLANE_MODULE_ABI)       \
+  GTEST_SKIP() << "it checks the 32-bit module's record bytes"
+
 namespace module_test {
 
 // The module built beside the test program, and a fresh host that drives it.

@@ -142,6 +142,7 @@ class ParamSetUp : public LoadedModule {
 };
 
 TEST_F(ParamSetUp, SendsTheEightRecordsByteForByte) {
+  SKIP_UNLESS_MODULE_ABI();
   EXPECT_EQ(host_.paramSetUp(), 0);
   EXPECT_EQ(host_.outData().paramCount, 9);
 
@@ -186,6 +187,7 @@ Record ReusedSlider(const Record& declared, const char* name, Record left) {
 // records that follow must still carry every declared field, and zeros wherever the effect
 // clears. Softness alone starts from what the host left during the Thickness declaration.
 TEST_F(ParamSetUp, EveryDeclaredFieldSurvivesAHostThatRewritesTheRecord) {
+  SKIP_UNLESS_MODULE_ABI();
   struct Scribble {
     const char* name;
     // The bytes the host leaves in the record after its addParamCall-th AddParam.
@@ -266,6 +268,7 @@ TEST_F(ParamSetUp, FillsOneRecordWithTheHostsServices) {
 }
 
 TEST_F(ParamSetUp, StopsAtTheFirstFailingAddParam) {
+  SKIP_UNLESS_MODULE_ABI();
   host_.outData().paramCount = 0x5a5a5a5a;
   host_.failCall(Service::AddParam, 3, 7);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 export WINEDEBUG=-all
 
-zip=$(bash scripts/package.sh 2>/dev/null | tail -n 1)
+zip=$(bash scripts/package.sh --windows 2>/dev/null | tail -n 1)
 version=$(sed -n 's/^project(Vorlane VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 fail() { echo "package test: $*" >&2; exit 1; }
 [ "$(basename "$zip")" = "vorlane-$version-win32.zip" ] || fail "the zip is named $zip"
