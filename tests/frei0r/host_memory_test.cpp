@@ -19,21 +19,13 @@ struct Finished {
 // peak resident memory from the kernel's account of the child.
 Finished RunFrames(int frames) {
   const std::vector<std::string> args = {
-      "ffmpeg",
-      "-nostdin",
-      "-v",
-      "error",
-      "-f",
-      "lavfi",
-      "-i",
-      "color=c=0x336699c0:s=320x240,format=rgba",
-      "-frames:v",
-      std::to_string(frames),
-      "-vf",
+      "ffmpeg", "-nostdin", "-v", "error",
+      // One thread throughout, so that the peak does not move with how far a busy machine's
+      // threads let frames queue up.
+      "-filter_threads", "1", "-f", "lavfi", "-i", "color=c=0x336699c0:s=320x240,format=rgba",
+      "-frames:v", std::to_string(frames), "-vf",
       "frei0r=filter_name=vorlane:filter_params=0.5|0.5|0.5|0.5|0.1|0.5|#befab9|#191996|y",
-      "-f",
-      "null",
-      "-"};
+      "-threads", "1", "-f", "null", "-"};
   std::vector<char*> argv;
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
