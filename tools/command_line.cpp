@@ -21,11 +21,12 @@ struct FlagTexts {
   std::string size, center, inside, outside;
   std::string input, scaleX, scaleY, aspect, quality, extent, out, frames, time;
   std::string start, jobs, compression, worker;
-  std::vector<std::string> animate;
+  std::vector<std::string> animate, keyframe;
   bool composite = false;
   bool about = false;
   bool quiet = false;
   bool version = false;
+  bool force = false;
   bool help = false;
 };
 
@@ -116,10 +117,13 @@ void DeclareFlags(Declarations& d, FlagTexts& t) {
            "the part the host needs, a hint: drawing may reach past (default all)", t.extent);
 
   d.section("Sequences");
-  d.option("--frames", "N", "render N frames, named by -o with %d or %0Nd (say f%03d.png)",
-           t.frames);
+  d.option("--frames", "N",
+           "render N frames, named by -o with %d or %0Nd (f%03d.png); - streams them", t.frames);
   d.repeated("--animate", "NAME=FROM:TO",
              "move NAME from FROM on the first frame to TO on the last; once per NAME", t.animate);
+  d.repeated("--keyframe", "NAME=V@F,...",
+             "NAME is V at frame F, eased between (see Keyframes below); once per NAME",
+             t.keyframe);
   d.option("--start", "N", "the number in the first frame's file name (default 0)", t.start);
   d.option("--jobs", "N",
            "frames rendered at once, in worker processes (default the cores, " +
@@ -130,6 +134,7 @@ void DeclareFlags(Declarations& d, FlagTexts& t) {
   d.section("Output");
   d.option("-o,--out", "FILE", "the PNG to write (default vorlane.png); - writes standard output",
            t.out);
+  d.flag("--force", "with -o -, write to standard output even when it is a terminal", t.force);
   d.option("--compression", "0-9",
            "PNG compression level: 1 fastest (default), 9 smallest; same pixels", t.compression);
   d.option("--time", "N", "render N times more, print the median and fastest render in ms", t.time);
@@ -212,26 +217,33 @@ void ApplySequenceFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* 
     options->frames = static_cast<int>(
         ParseWholeNumber("--frames", t.frames, 1, 100000, "a whole number from 1 to 100000"));
   }
+  const bool animated = !t.animate.empty() || !t.keyframe.empty();
+  if (animated && !Given(app, "--frames")) {
+    throw FlagError(t.animate.empty() ? "--keyframe" : "--animate", "needs --frames",
+                    "an animation together with --frames N");
+  }
+  std::vector<Animation> animations;
   for (const std::string& text : t.animate) {
-    const Animation animation = ParseAnimation(text);
-    if (Given(app, animation.scalar->flag)) {
-      throw FlagError("--animate",
-                      std::string(animation.scalar->animationName) + " is also set by " +
-                          animation.scalar->flag,
+    animations.push_back(ParseAnimation(text, options->frames));
+  }
+  for (const std::string& text : t.keyframe) {
+    animations.push_back(ParseKeyframes(text, options->frames));
+  }
+  for (size_t i = 0; i < animations.size(); ++i) {
+    const AnimatedParameter& parameter = *animations[i].parameter;
+    const char* flag = i < t.animate.size() ? "--animate" : "--keyframe";
+    if (Given(app, parameter.flag)) {
+      throw FlagError(flag, std::string(parameter.name) + " is also set by " + parameter.flag,
                       "parameters that no other flag sets");
     }
-    for (const Animation& earlier : options->animations) {
-      if (earlier.scalar == animation.scalar) {
-        throw FlagError("--animate",
-                        std::string(animation.scalar->animationName) + " is animated twice",
-                        "each parameter once");
+    for (size_t j = 0; j < i; ++j) {
+      if (animations[j].parameter == &parameter) {
+        throw FlagError(flag, std::string(parameter.name) + " is animated twice",
+                        "each parameter once, by --animate or --keyframe");
       }
     }
-    options->animations.push_back(animation);
   }
-  if (!options->animations.empty() && !Given(app, "--frames")) {
-    throw FlagError("--animate", "needs --frames", "NAME=FROM:TO together with --frames N");
-  }
+  options->animations = std::move(animations);
   if (Given(app, "--start")) {
     options->firstNumber = static_cast<int>(
         ParseWholeNumber("--start", t.start, 0, 1000000000, "a whole number from 0 to 1000000000"));
@@ -265,16 +277,17 @@ void ApplyOutputFlags(const CLI::App& app, const FlagTexts& t, RenderOptions* op
     options->timeRuns = static_cast<int>(
         ParseWholeNumber("--time", t.time, 1, 100000, "a whole number from 1 to 100000"));
   }
+  options->force = t.force;
   if (Given(app, "--frames")) {
+    options->sequence = true;
     if (!Given(app, "-o")) {
-      throw FlagError("--out", "a sequence needs a name for its frames",
-                      "a file name with exactly one %d or %0Nd (N from 1 to 9)");
+      throw FlagError("--out", "a sequence needs a name for its frames", kSequenceOutAccepts);
     }
     if (t.out == "-") {
-      throw FlagError("--out", "a sequence cannot go to standard output",
-                      "a file name with exactly one %d or %0Nd (N from 1 to 9)");
+      options->out = t.out;
+    } else {
+      options->sequenceNames = ParseFrameNamePattern("--out", t.out);
     }
-    options->sequenceNames = ParseFrameNamePattern("--out", t.out);
     return;
   }
   if (Given(app, "-o")) {

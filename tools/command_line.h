@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/stand_in_host.h"
+#include "tools/animation.h"
 #include "tools/flag_values.h"
 #include "tools/frame_name.h"
 #include "tools/png_io.h"
@@ -22,8 +23,10 @@ struct RenderOptions {
   std::optional<FrameSize> size;     // --size
   bool centerGiven = false;          // otherwise the centre is the frame's middle
   std::optional<std::string> input;  // the input layer's file, "-" for standard input
-  std::optional<std::string> out;    // a single frame's file; none with --time and no -o
-  std::optional<FrameNamePattern> sequenceNames;  // set for --frames
+  std::optional<std::string> out;    // a single frame's file, or "-" for a sequence's stream
+  bool sequence = false;             // --frames: named by sequenceNames, or all to out ("-")
+  std::optional<FrameNamePattern> sequenceNames;  // set for --frames with a file name
+  bool force = false;                             // -o - even when standard output is a terminal
   int frames = 1;
   int firstNumber = 0;  // the number in the first frame's file name
   int jobs = 1;         // worker processes for a sequence

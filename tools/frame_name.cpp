@@ -2,14 +2,14 @@
 
 #include "tools/flag_values.h"
 
-namespace {
-constexpr const char* kAccepts = "a file name with exactly one %d or %0Nd (N from 1 to 9)";
-}
+const char* const kSequenceOutAccepts =
+    "a file name with exactly one %d or %0Nd (N from 1 to 9), or - for the frames one after "
+    "another on standard output";
 
 FrameNamePattern ParseFrameNamePattern(const std::string& flag, const std::string& pattern) {
   const auto percent = pattern.find('%');
   const auto refuse = [&](const std::string& problem) {
-    throw FlagError(flag, "\"" + pattern + "\" " + problem, kAccepts);
+    throw FlagError(flag, "\"" + pattern + "\" " + problem, kSequenceOutAccepts);
   };
   if (percent == std::string::npos) {
     refuse("has no frame number");

@@ -10,6 +10,9 @@ struct FrameNamePattern {
   int digits = 0;      // at least this many digits, zero-padded (0 for %d)
 };
 
+// What -o accepts for a sequence, for refusals.
+extern const char* const kSequenceOutAccepts;
+
 // A name with exactly one %d or %0Nd (N from 1 to 9) and no other '%'. Refusals are FlagErrors
 // for `flag`.
 FrameNamePattern ParseFrameNamePattern(const std::string& flag, const std::string& pattern);

@@ -84,12 +84,29 @@ bool ReadPngRows(PngSession* session, png_bytepp rows) {
   return true;
 }
 
-bool WritePngRows(PngSession* session, FILE* file, png_uint_32 width, png_uint_32 height,
+extern "C" void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+extern "C" void FlushNothing(png_structp) {}
+
+// Where the encoded bytes go: a file, written as they come, or else memory.
+struct PngSink {
+  FILE* file;
+  std::vector<uint8_t>* bytes;
+};
+
+bool WritePngRows(PngSession* session, PngSink sink, png_uint_32 width, png_uint_32 height,
                   int compressionLevel, png_bytepp rows) {
   if (setjmp(png_jmpbuf(session->png))) {
     return false;
   }
-  png_init_io(session->png, file);
+  if (sink.file != nullptr) {
+    png_init_io(session->png, sink.file);
+  } else {
+    png_set_write_fn(session->png, sink.bytes, AppendToBytes, FlushNothing);
+  }
   png_set_compression_level(session->png, compressionLevel);
   // libpng's default tries all five row filters on every row, which costs more than the fast
   // levels' compression itself; one filter (Sub) costs little and loses a few per cent.
@@ -114,7 +131,7 @@ std::vector<png_bytep> RowPointers(uint8_t* data, int32_t width, int32_t height)
 }
 
 // The encoder's own failure, or an empty text.
-std::string EncodePng(FILE* file, const RgbaImage& image, int compressionLevel) {
+std::string EncodePng(PngSink sink, const RgbaImage& image, int compressionLevel) {
   PngSession session;
   session.png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, RecordPngError, IgnorePngWarning);
@@ -125,7 +142,7 @@ std::string EncodePng(FILE* file, const RgbaImage& image, int compressionLevel) 
   std::string failure;
   if (session.info == nullptr) {
     failure = "out of memory";
-  } else if (!WritePngRows(&session, file, image.width, image.height, compressionLevel,
+  } else if (!WritePngRows(&session, sink, image.width, image.height, compressionLevel,
                            rows.data())) {
     failure = session.message;
   }
@@ -205,5 +222,16 @@ RgbaImage DecodePngRgba(const std::vector<uint8_t>& bytes, const std::string& na
 }
 
 void WritePngRgba(const std::string& path, const RgbaImage& image, int compressionLevel) {
-  WriteOutputFile(path, [&](FILE* file) { return EncodePng(file, image, compressionLevel); });
+  WriteOutputFile(path, [&](FILE* file) {
+    return EncodePng(PngSink{file, nullptr}, image, compressionLevel);
+  });
+}
+
+std::vector<uint8_t> EncodePngRgba(const RgbaImage& image, int compressionLevel) {
+  std::vector<uint8_t> bytes;
+  if (const std::string failure = EncodePng(PngSink{nullptr, &bytes}, image, compressionLevel);
+      !failure.empty()) {
+    throw FileError("cannot encode the frame as a PNG (" + failure + ")");
+  }
+  return bytes;
 }

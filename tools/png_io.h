@@ -28,3 +28,6 @@ constexpr int kFastestCompression = 1;
 // Writes the image as an 8-bit RGBA PNG to `path` (see WriteOutputFile: "-" is standard
 // output). The compression level changes the file's size and time, never its pixels.
 void WritePngRgba(const std::string& path, const RgbaImage& image, int compressionLevel);
+
+// The image as the bytes of the PNG file that WritePngRgba writes. Throws FileError.
+std::vector<uint8_t> EncodePngRgba(const RgbaImage& image, int compressionLevel);

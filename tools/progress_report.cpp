@@ -27,13 +27,13 @@ void ProgressReport::frameDone() {
   std::fflush(stderr);
 }
 
-void ProgressReport::finish(const std::string& first, const std::string& last, int jobs) {
+void ProgressReport::finish(const std::string& where, int jobs) {
   if (quiet_) {
     return;
   }
   if (terminal_) {
     std::fputc('\n', stderr);
   }
-  std::fprintf(stderr, "wrote %d frames, %s to %s, in %.2f s with %d job%s\n", done_, first.c_str(),
-               last.c_str(), elapsedSeconds(), jobs, jobs == 1 ? "" : "s");
+  std::fprintf(stderr, "wrote %d frames%s in %.2f s with %d job%s\n", done_, where.c_str(),
+               elapsedSeconds(), jobs, jobs == 1 ? "" : "s");
 }

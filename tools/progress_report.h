@@ -11,8 +11,9 @@ class ProgressReport {
   ProgressReport(int frames, bool quiet);
   // One more frame is written.
   void frameDone();
-  // Ends the progress line and prints the summary.
-  void finish(const std::string& first, const std::string& last, int jobs);
+  // Ends the progress line and prints the summary; `where` says where the frames went, as
+  // ", f0.png to f9.png," or " to standard output".
+  void finish(const std::string& where, int jobs);
 
  private:
   double elapsedSeconds() const;

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "tools/output_file.h"
 #include "tools/png_io.h"
-#include "tools/ring_parameters.h"
 
 namespace {
 
@@ -34,15 +34,25 @@ RgbaImage ToRgba(const harness::Image& image) {
   return rgba;
 }
 
-void WriteOutput(const harness::StandInHost& host, const std::string& path, int level) {
+// Runs `write`, a FileError naming --out.
+template <class Write>
+void AsOutput(const Write& write) {
   try {
-    WritePngRgba(path, ToRgba(host.outputImage()), level);
+    write();
   } catch (const FileError& error) {
     throw FileError(std::string("--out: ") + error.what());
   }
 }
 
+void WriteOutput(const harness::StandInHost& host, const std::string& path, int level) {
+  AsOutput([&] { WritePngRgba(path, ToRgba(host.outputImage()), level); });
+}
+
 }  // namespace
+
+void WriteFrame(const std::string& path, const std::vector<uint8_t>& png) {
+  AsOutput([&] { WriteBytes(path, png); });
+}
 
 RenderSession::RenderSession() : host_(module_.entry()) {
   // The renderer reads no call log; keeping one would grow with every frame and time it too.
@@ -70,8 +80,7 @@ void RenderSession::setFrame(const RenderOptions& options, const std::vector<Pix
                              int frame) {
   harness::FrameSetup setup = options.setup;
   for (const Animation& animation : options.animations) {
-    setup.params.*animation.scalar->field =
-        ToFixed16(AnimatedValue(animation, frame, options.frames));
+    Animate(animation, frame, &setup.params);
   }
   host_.setFrame(setup);
   if (!input.empty()) {
@@ -79,11 +88,22 @@ void RenderSession::setFrame(const RenderOptions& options, const std::vector<Pix
   }
 }
 
-void RenderSession::renderFrame(const RenderOptions& options, const std::vector<Pixel8>& input,
-                                int frame, const std::string& path) {
+void RenderSession::draw(const RenderOptions& options, const std::vector<Pixel8>& input,
+                         int frame) {
   setFrame(options, input, frame);
   Check(host_.render(), "render");
+}
+
+void RenderSession::renderFrame(const RenderOptions& options, const std::vector<Pixel8>& input,
+                                int frame, const std::string& path) {
+  draw(options, input, frame);
   WriteOutput(host_, path, options.compressionLevel);
+}
+
+std::vector<uint8_t> RenderSession::renderFramePng(const RenderOptions& options,
+                                                   const std::vector<Pixel8>& input, int frame) {
+  draw(options, input, frame);
+  return EncodePngRgba(ToRgba(host_.outputImage()), options.compressionLevel);
 }
 
 std::string RenderSession::aboutText() {
@@ -99,8 +119,7 @@ std::string RenderSession::aboutText() {
 // Times the render command alone, in the same buffers each time, as a host renders frame after
 // frame: every render clears or copies the whole output first, and the warm-up has touched it.
 void RenderSession::timeRenders(const RenderOptions& options, const std::vector<Pixel8>& input) {
-  setFrame(options, input, 0);
-  Check(host_.render(), "render");
+  draw(options, input, 0);
   std::vector<double> milliseconds;
   for (int run = 0; run < options.timeRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();

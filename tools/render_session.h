@@ -10,6 +10,9 @@
 #include "harness/stand_in_host.h"
 #include "tools/command_line.h"
 
+// Writes a frame's PNG to `path` ("-" for standard output); a FileError names --out.
+void WriteFrame(const std::string& path, const std::vector<uint8_t>& png);
+
 class RenderSession {
  public:
   // Loads the module (harness::Module's path) and sends global and parameter set-up. Throws
@@ -23,6 +26,9 @@ class RenderSession {
   // `path`.
   void renderFrame(const RenderOptions& options, const std::vector<Pixel8>& input, int frame,
                    const std::string& path);
+  // Renders frame `frame` and returns it as a PNG file's bytes.
+  std::vector<uint8_t> renderFramePng(const RenderOptions& options,
+                                      const std::vector<Pixel8>& input, int frame);
   // Renders frame 0 once to warm up, then `options.timeRuns` times more, timing each render;
   // prints the median and the fastest, and writes the frame with -o.
   void timeRenders(const RenderOptions& options, const std::vector<Pixel8>& input);
@@ -37,6 +43,8 @@ class RenderSession {
 
  private:
   void setFrame(const RenderOptions& options, const std::vector<Pixel8>& input, int frame);
+  // Sets frame `frame` and renders it into the host's output buffer.
+  void draw(const RenderOptions& options, const std::vector<Pixel8>& input, int frame);
 
   harness::Module module_;
   harness::StandInHost host_;

@@ -1,7 +1,5 @@
 #include "tools/ring_parameters.h"
 
-#include <algorithm>
-
 #include "mathutil/round.h"
 #include "tools/flag_values.h"
 
@@ -63,35 +61,4 @@ void ParseCenter(const std::string& text, FrameParams* params) {
   const RingScalar& y = *FindRingScalar("center-y");
   params->centerX = ToFixed16(ParseScalar(x, "--center", text.substr(0, comma)));
   params->centerY = ToFixed16(ParseScalar(y, "--center", text.substr(comma + 1)));
-}
-
-Animation ParseAnimation(const std::string& text) {
-  static const char* const accepts =
-      "NAME=FROM:TO with NAME one of width, height, thickness, softness, center-x, center-y";
-  const auto equals = text.find('=');
-  const auto colon = text.find(':', equals == std::string::npos ? 0 : equals);
-  if (equals == std::string::npos || colon == std::string::npos) {
-    throw FlagError("--animate", "\"" + text + "\" is not an animation", accepts);
-  }
-  const RingScalar* scalar = FindRingScalar(text.substr(0, equals));
-  if (scalar == nullptr) {
-    throw FlagError("--animate", "\"" + text.substr(0, equals) + "\" is not a parameter", accepts);
-  }
-  const double from =
-      ParseScalar(*scalar, "--animate", text.substr(equals + 1, colon - equals - 1));
-  const double to = ParseScalar(*scalar, "--animate", text.substr(colon + 1));
-  return {scalar, from, to};
-}
-
-double AnimatedValue(const Animation& animation, int frame, int frames) {
-  if (frame == 0) {
-    return animation.from;
-  }
-  if (frame == frames - 1) {
-    return animation.to;
-  }
-  const double value = animation.from + (animation.to - animation.from) * frame / (frames - 1);
-  // Rounding could step a hair past an end; the parameter's range holds both ends.
-  return std::clamp(value, std::min(animation.from, animation.to),
-                    std::max(animation.from, animation.to));
 }

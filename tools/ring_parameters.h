@@ -33,16 +33,3 @@ Fixed16 ToFixed16(double value);
 double ParseScalar(const RingScalar& scalar, const std::string& flag, const std::string& text);
 // "X,Y" for --center, each within the centre's range.
 void ParseCenter(const std::string& text, harness::FrameParams* params);
-
-// A parameter moving linearly over a sequence of frames.
-struct Animation {
-  const RingScalar* scalar;
-  double from;
-  double to;
-};
-
-// "NAME=FROM:TO" for --animate.
-Animation ParseAnimation(const std::string& text);
-// Frame `frame` of `frames`: from + (to − from) × frame ÷ (frames − 1); frame 0 is exactly
-// `from` and the last exactly `to`.
-double AnimatedValue(const Animation& animation, int frame, int frames);

@@ -16,6 +16,7 @@
 #include "tools/frame_input.h"
 #include "tools/interrupt_cleanup.h"
 #include "tools/module_file.h"
+#include "tools/output_file.h"
 #include "tools/progress_report.h"
 #include "tools/render_session.h"
 #include "tools/worker_pool.h"
@@ -39,8 +40,18 @@ void PrintVersion() {
   session.finish();
 }
 
-std::string SequenceName(const RenderOptions& options, int frame) {
-  return FrameName(*options.sequenceNames, options.firstNumber + frame);
+// A frame's file, or "-" when the sequence goes to standard output.
+std::string FramePath(const RenderOptions& options, int frame) {
+  return options.sequenceNames ? FrameName(*options.sequenceNames, options.firstNumber + frame)
+                               : *options.out;
+}
+
+// Where the sequence went, for its summary line.
+std::string Written(const RenderOptions& options) {
+  if (!options.sequenceNames) {
+    return " to standard output";
+  }
+  return ", " + FramePath(options, 0) + " to " + FramePath(options, options.frames - 1) + ",";
 }
 
 // Frames of the sequence in this process: all of them, or a worker's share, each reported on
@@ -49,21 +60,28 @@ int RenderHere(const RenderOptions& options, const FrameInput& input) {
   RenderSession session;
   if (options.timeRuns > 0) {
     session.timeRenders(options, input.pixels);
-  } else if (!options.sequenceNames) {
+  } else if (!options.sequence) {
     session.renderFrame(options, input.pixels, 0, *options.out);
   } else if (options.worker) {
+    if (!options.sequenceNames) {
+      MakeStandardOutputBinary();
+    }
     for (int frame = options.worker->index; frame < options.frames;
          frame += options.worker->count) {
-      session.renderFrame(options, input.pixels, frame, SequenceName(options, frame));
-      std::cout << "frame " << frame << std::endl;
+      if (options.sequenceNames) {
+        session.renderFrame(options, input.pixels, frame, FramePath(options, frame));
+        ReportFrame(frame);
+      } else {
+        SendFrame(frame, session.renderFramePng(options, input.pixels, frame));
+      }
     }
   } else {
     ProgressReport progress(options.frames, options.quiet);
     for (int frame = 0; frame < options.frames; ++frame) {
-      session.renderFrame(options, input.pixels, frame, SequenceName(options, frame));
+      session.renderFrame(options, input.pixels, frame, FramePath(options, frame));
       progress.frameDone();
     }
-    progress.finish(SequenceName(options, 0), SequenceName(options, options.frames - 1), 1);
+    progress.finish(Written(options), 1);
   }
   session.finish();
   return 0;
@@ -75,10 +93,12 @@ int RenderSequenceWithWorkers(char** argv, const RenderOptions& options, const F
   const int workers = std::min(options.jobs, options.frames);
   ProgressReport progress(options.frames, options.quiet);
   const bool fromStandardInput = options.input && *options.input == "-";
+  FrameOrder order(workers, [](const std::vector<uint8_t>& png) { WriteFrame("-", png); });
   const int status =
-      RunWorkers(argv, workers, fromStandardInput ? input.file : std::vector<uint8_t>{}, &progress);
+      RunWorkers(argv, workers, fromStandardInput ? input.file : std::vector<uint8_t>{}, &progress,
+                 options.sequenceNames ? nullptr : &order);
   if (status == 0) {
-    progress.finish(SequenceName(options, 0), SequenceName(options, options.frames - 1), workers);
+    progress.finish(Written(options), workers);
   }
   return status;
 }
@@ -94,8 +114,14 @@ int Run(char** argv, RenderOptions& options) {
     session.finish();
     return 0;
   }
+  if (options.out == "-" && !options.force && !options.worker && StandardOutputIsTerminal()) {
+    throw FlagError(
+        "--out", "standard output is a terminal",
+        "-o - with standard output sent to a file or a pipe (> ring.png, | ffmpeg ...), "
+        "or --force to write the PNG to the terminal all the same");
+  }
   const FrameInput input = LoadFrameInput(&options);
-  if (options.sequenceNames && !options.worker && options.jobs > 1 && options.frames > 1) {
+  if (options.sequence && !options.worker && options.jobs > 1 && options.frames > 1) {
     return RenderSequenceWithWorkers(argv, options, input);
   }
   return RenderHere(options, input);

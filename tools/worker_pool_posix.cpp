@@ -142,10 +142,65 @@ void StopOthers(std::vector<Worker>* workers) {
   }
 }
 
+// Reads every worker's output until all have ended, or one has failed; returns the run's status.
+int FollowWorkers(std::vector<Worker>* workers, ProgressReport* progress, FrameOrder* order) {
+  int open = static_cast<int>(workers->size());
+  std::vector<char> chunk(1 << 16);
+  while (open > 0) {
+    std::vector<pollfd> polls;
+    std::vector<Worker*> polled;
+    for (size_t index = 0; index < workers->size(); ++index) {
+      Worker& worker = (*workers)[index];
+      if (worker.output >= 0 && !(order && order->waitsOn(static_cast<int>(index)))) {
+        polls.push_back({worker.output, POLLIN, 0});
+        polled.push_back(&worker);
+      }
+    }
+    if (polls.empty()) {
+      throw std::runtime_error("a worker ended without sending all of its frames");
+    }
+    if (poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw std::runtime_error(std::string("cannot follow the workers (") + std::strerror(errno) +
+                               ")");
+    }
+    for (size_t i = 0; i < polls.size(); ++i) {
+      if (polls[i].revents == 0) {
+        continue;
+      }
+      Worker& worker = *polled[i];
+      const ssize_t got = read(worker.output, chunk.data(), chunk.size());
+      if (got > 0) {
+        worker.said.pending.append(chunk.data(), static_cast<size_t>(got));
+        TakeLines(&worker.said, progress, order);
+        continue;
+      }
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      // The worker has closed its output: it has ended, or is about to.
+      close(worker.output);
+      worker.output = -1;
+      --open;
+      TakeRest(&worker.said);
+      Reap(&worker);
+      if (worker.status != 0) {
+        StopOthers(workers);
+        std::fputs(worker.said.message.c_str(), stderr);
+        return worker.status;
+      }
+      std::fputs(worker.said.message.c_str(), stderr);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunWorkers(char** argv, int count, const std::vector<uint8_t>& standardInput,
-               ProgressReport* progress) {
+               ProgressReport* progress, FrameOrder* order) {
   const std::string program = ProgramPath();
   const bool feedInput = !standardInput.empty();
   std::vector<Worker> workers;
@@ -172,52 +227,10 @@ int RunWorkers(char** argv, int count, const std::vector<uint8_t>& standardInput
   }
   sigaction(SIGPIPE, &previous, nullptr);
 
-  int open = count;
-  while (open > 0) {
-    std::vector<pollfd> polls;
-    std::vector<Worker*> polled;
-    for (Worker& worker : workers) {
-      if (worker.output >= 0) {
-        polls.push_back({worker.output, POLLIN, 0});
-        polled.push_back(&worker);
-      }
-    }
-    if (poll(polls.data(), polls.size(), -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      StopOthers(&workers);
-      throw std::runtime_error(std::string("cannot follow the workers (") + std::strerror(errno) +
-                               ")");
-    }
-    for (size_t i = 0; i < polls.size(); ++i) {
-      if (polls[i].revents == 0) {
-        continue;
-      }
-      Worker& worker = *polled[i];
-      char chunk[4096];
-      const ssize_t got = read(worker.output, chunk, sizeof chunk);
-      if (got > 0) {
-        worker.said.pending.append(chunk, static_cast<size_t>(got));
-        TakeLines(&worker.said, progress);
-        continue;
-      }
-      if (got < 0 && errno == EINTR) {
-        continue;
-      }
-      // The worker has closed its output: it has ended, or is about to.
-      close(worker.output);
-      worker.output = -1;
-      --open;
-      worker.said.message += worker.said.pending;
-      Reap(&worker);
-      if (worker.status != 0) {
-        StopOthers(&workers);
-        std::fputs(worker.said.message.c_str(), stderr);
-        return worker.status;
-      }
-      std::fputs(worker.said.message.c_str(), stderr);
-    }
+  try {
+    return FollowWorkers(&workers, progress, order);
+  } catch (...) {
+    StopOthers(&workers);
+    throw;
   }
-  return 0;
 }

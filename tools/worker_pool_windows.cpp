@@ -180,7 +180,7 @@ void StopOthers(std::vector<Worker>* workers) {
 }
 
 // Reads what the worker has written so far. False once it has closed its end and all is read.
-bool ReadAvailable(Worker* worker, ProgressReport* progress, bool* gotSome) {
+bool ReadAvailable(Worker* worker, ProgressReport* progress, FrameOrder* order, bool* gotSome) {
   DWORD available = 0;
   if (!PeekNamedPipe(worker->output, nullptr, 0, nullptr, &available, nullptr)) {
     return false;
@@ -188,24 +188,59 @@ bool ReadAvailable(Worker* worker, ProgressReport* progress, bool* gotSome) {
   if (available == 0) {
     return true;
   }
-  char chunk[4096];
+  char chunk[1 << 16];
   DWORD got = 0;
   if (!ReadFile(worker->output, chunk, std::min<DWORD>(available, sizeof chunk), &got, nullptr)) {
     return false;
   }
-  // The worker's streams are in text mode; this process's standard error adds its own CRs.
-  std::string text(chunk, got);
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  worker->said.pending += text;
-  TakeLines(&worker->said, progress);
+  worker->said.pending.append(chunk, got);
+  TakeLines(&worker->said, progress, order);
   *gotSome = true;
   return true;
+}
+
+// Reads every worker's output until all have ended, or one has failed; returns the run's status.
+int FollowWorkers(std::vector<Worker>* workers, ProgressReport* progress, FrameOrder* order) {
+  int open = static_cast<int>(workers->size());
+  while (open > 0) {
+    bool gotSome = false;
+    bool looked = false;
+    for (size_t index = 0; index < workers->size(); ++index) {
+      Worker& worker = (*workers)[index];
+      if (worker.output == nullptr || (order && order->waitsOn(static_cast<int>(index)))) {
+        continue;
+      }
+      looked = true;
+      if (ReadAvailable(&worker, progress, order, &gotSome)) {
+        continue;
+      }
+      // The worker has closed its output: it has ended, or is about to.
+      CloseHandle(worker.output);
+      worker.output = nullptr;
+      --open;
+      TakeRest(&worker.said);
+      Reap(&worker);
+      if (worker.status != 0) {
+        StopOthers(workers);
+        std::fputs(worker.said.message.c_str(), stderr);
+        return worker.status;
+      }
+      std::fputs(worker.said.message.c_str(), stderr);
+    }
+    if (!looked && open > 0) {
+      throw std::runtime_error("a worker ended without sending all of its frames");
+    }
+    if (!gotSome) {
+      Sleep(kIdleMs);
+    }
+  }
+  return 0;
 }
 
 }  // namespace
 
 int RunWorkers(char** argv, int count, const std::vector<uint8_t>& standardInput,
-               ProgressReport* progress) {
+               ProgressReport* progress, FrameOrder* order) {
   const std::string program = ProgramPath();
   const bool feedInput = !standardInput.empty();
   std::vector<Worker> workers;
@@ -226,29 +261,10 @@ int RunWorkers(char** argv, int count, const std::vector<uint8_t>& standardInput
     }
   }
 
-  int open = count;
-  while (open > 0) {
-    bool gotSome = false;
-    for (Worker& worker : workers) {
-      if (worker.output == nullptr || ReadAvailable(&worker, progress, &gotSome)) {
-        continue;
-      }
-      // The worker has closed its output: it has ended, or is about to.
-      CloseHandle(worker.output);
-      worker.output = nullptr;
-      --open;
-      worker.said.message += worker.said.pending;
-      Reap(&worker);
-      if (worker.status != 0) {
-        StopOthers(&workers);
-        std::fputs(worker.said.message.c_str(), stderr);
-        return worker.status;
-      }
-      std::fputs(worker.said.message.c_str(), stderr);
-    }
-    if (!gotSome) {
-      Sleep(kIdleMs);
-    }
+  try {
+    return FollowWorkers(&workers, progress, order);
+  } catch (...) {
+    StopOthers(&workers);
+    throw;
   }
-  return 0;
 }

@@ -26,8 +26,9 @@ struct RefusalCase {
   const char* name;
   int status;
   std::vector<std::string> args;
-  const char* flag;         // the flag the message must name
-  const char* detail = "";  // and what else it must say
+  const char* flag;               // the flag the message must name
+  const char* detail = "";        // and what else it must say
+  bool outputOnTerminal = false;  // standard output on a terminal
 };
 
 // Hand-made damaged PNG files; tests/data/tool/make_bad_pngs.py writes them and says how each
@@ -64,7 +65,9 @@ TEST_P(Refusal, EndsWithItsStatusAndOneLineNamingTheFlagAndWritesNothing) {
     GTEST_SKIP() << "root is not bound by permissions";
   }
   const auto before = dir_.list();
-  const ToolResult result = RunTool(dir_, c.args);
+  Streams streams;
+  streams.outputOnTerminal = c.outputOnTerminal;
+  const ToolResult result = RunTool(dir_, c.args, {}, streams);
   EXPECT_EQ(result.status, c.status) << result.err;
   ASSERT_FALSE(result.err.empty());
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
@@ -147,11 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--frames=4", "--jobs=2", "-o", "missing/f%d.png"},
                     "--out",
                     "No such file or directory"},
-        RefusalCase{"SequenceToStandardOutput",
+        // A PNG is not for the screen; --force sends it there all the same.
+        RefusalCase{"FrameToATerminal",
                     kUsage,
-                    {"--frames=3", "-o", "-"},
+                    {"-o", "-"},
                     "--out",
-                    "standard output"},
+                    "standard output is a terminal; it accepts -o - with standard output sent to "
+                    "a file or a pipe (> ring.png, | ffmpeg ...), or --force",
+                    true},
+        RefusalCase{
+            "SequenceToATerminal", kUsage, {"--frames=3", "-o", "-"}, "--out", "terminal", true},
         RefusalCase{"TimesToStandardOutputBesideTheFrame",
                     kUsage,
                     {"--time=3", "-o", "-"},
@@ -176,6 +184,51 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--frames=2", "--animate=softness=0:2", "-o", "%d.png"},
                     "--animate"},
         RefusalCase{"AnimationWithoutFrames", kUsage, {"--animate=width=1:2"}, "--animate"},
+        RefusalCase{"KeyframesWithoutFrames",
+                    kUsage,
+                    {"--keyframe=width=1@0"},
+                    "--keyframe",
+                    "needs --frames"},
+        RefusalCase{"KeyframesOutOfOrder",
+                    kUsage,
+                    {"--frames=5", "--keyframe=width=10@3,20@1", "-o", "%d.png"},
+                    "--keyframe",
+                    "frame 1 does not come after frame 3"},
+        RefusalCase{"TwoKeyframesOnOneFrame",
+                    kUsage,
+                    {"--frames=5", "--keyframe=width=10@2,20@2", "-o", "%d.png"},
+                    "--keyframe",
+                    "frame 2 does not come after frame 2"},
+        RefusalCase{"KeyframePastTheLastFrame",
+                    kUsage,
+                    {"--frames=5", "--keyframe=width=10@0,20@5", "-o", "%d.png"},
+                    "--keyframe",
+                    "\"5\" is out of range; it accepts frames from 0 to 4"},
+        RefusalCase{"UnknownEasing",
+                    kUsage,
+                    {"--frames=5", "--keyframe=width=10@0,20@4:bounce", "-o", "%d.png"},
+                    "--keyframe",
+                    "\"bounce\" is not an easing"},
+        RefusalCase{"KeyframedColourWithCommas",
+                    kUsage,
+                    {"--frames=5", "--keyframe=inside=255,0,0@0", "-o", "%d.png"},
+                    "--keyframe",
+                    "(colours as #RRGGBB)"},
+        RefusalCase{"KeyframeBeyondRange",
+                    kUsage,
+                    {"--frames=5", "--keyframe=softness=0@0,1.5@4", "-o", "%d.png"},
+                    "--keyframe",
+                    "\"1.5\" is out of range"},
+        RefusalCase{"KeyframedAndSetByItsFlag",
+                    kUsage,
+                    {"--frames=2", "--inside=1,2,3", "--keyframe=inside=#ffffff@1", "-o", "%d.png"},
+                    "--keyframe",
+                    "inside is also set by --inside"},
+        RefusalCase{"AnimatedAndKeyframed",
+                    kUsage,
+                    {"--frames=2", "--animate=width=1:2", "--keyframe=width=5@1", "-o", "%d.png"},
+                    "--keyframe",
+                    "width is animated twice"},
         RefusalCase{"UnknownFlag", kUsage, {"--colour=1,2,3"}, "--colour"},
         // Seen only from an account that permissions bind: root writes anywhere.
         RefusalCase{"OutputInAReadOnlyDirectory",
@@ -184,6 +237,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "--out",
                     "Permission denied"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// What the terminal refusal gives way to: the PNG, on the terminal, and no file.
+TEST(ForcedOutput, WritesThePngToATerminal) {
+  ScratchDir dir;
+  Streams streams;
+  streams.outputOnTerminal = true;
+  const ToolResult result = RunTool(dir, {"-o", "-", "--force"}, {}, streams);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("\x89PNG", 0), 0u);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace tool_test

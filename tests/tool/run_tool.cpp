@@ -166,28 +166,36 @@ ToolResult RunCommand(const ScratchDir& dir, const std::vector<std::string>& com
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(
       &actions, 0, streams.input.empty() ? "/dev/null" : streams.input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  // One stream at most on a pseudo-terminal: standard error, or else standard output.
   Terminal terminal;
-  if (streams.errorOnTerminal) {
+  const int onTerminal = streams.errorOnTerminal ? 2 : streams.outputOnTerminal ? 1 : -1;
+  if (onTerminal != 1) {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  if (onTerminal >= 0) {
     terminal = OpenTerminal();
-    posix_spawn_file_actions_addopen(&actions, 2, terminal.follower.c_str(), O_RDWR | O_NOCTTY, 0);
-  } else {
+    posix_spawn_file_actions_addopen(&actions, onTerminal, terminal.follower.c_str(),
+                                     O_RDWR | O_NOCTTY, 0);
+  }
+  if (onTerminal != 2) {
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
   }
   const pid_t pid = Spawn(dir, launch, &actions);
 
   ToolResult result;
-  if (streams.errorOnTerminal) {
-    result.err = DrainTerminal(terminal.leader, pid, &result);
+  if (onTerminal >= 0) {
+    (onTerminal == 2 ? result.err : result.out) = DrainTerminal(terminal.leader, pid, &result);
     close(terminal.leader);
   } else {
     Collect(pid, &result);
+  }
+  if (onTerminal != 2) {
     result.err = Slurp(errPath);
     std::remove(errPath.c_str());
   }
-  if (streams.output.empty()) {
+  if (streams.output.empty() && onTerminal != 1) {
     result.out = Slurp(outPath);
     std::remove(outPath.c_str());
   }

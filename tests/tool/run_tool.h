@@ -29,9 +29,10 @@ class ScratchDir {
 // Where the program's standard streams go, beyond the defaults: standard input empty,
 // standard output and error captured.
 struct Streams {
-  std::string input;             // a file to read standard input from
-  std::string output;            // a file to send standard output to instead of capturing it
-  bool errorOnTerminal = false;  // standard error on a pseudo-terminal, captured from it
+  std::string input;              // a file to read standard input from
+  std::string output;             // a file to send standard output to instead of capturing it
+  bool errorOnTerminal = false;   // standard error on a pseudo-terminal, captured from it
+  bool outputOnTerminal = false;  // standard output on a pseudo-terminal, captured from it
 };
 
 struct ToolResult {

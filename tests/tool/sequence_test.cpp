@@ -1,5 +1,7 @@
-// Sequences: worker processes give the same bytes as one process, --start numbers the files,
-// the progress line shows only on a terminal, and the compression level never changes pixels.
+// Sequences: worker processes give the same bytes as one process, a sequence on standard output
+// is its frames' files one after another, --animate and --keyframe give each frame the values
+// worked out by hand, --start numbers the files, the progress line shows only on a terminal, and
+// the compression level never changes pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ struct JobsCase {
   const char* name;
   std::vector<std::string> args;  // beside kSequence
   bool inputOnStandardInput;
+  bool toStandardOutput = false;  // the frames one after another there, in frame order
 };
 
 void PrintTo(const JobsCase& c, std::ostream* os) {
@@ -61,12 +64,25 @@ TEST_P(Workers, WriteTheSameBytesAsOneProcess) {
   if (c.inputOnStandardInput) {
     streams.input = many.file("in.png");
   }
+  if (c.toStandardOutput) {
+    args.insert(args.end(), {"-o", "-"});
+  }
   const ToolResult result = RunTool(many, args, {}, streams);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const Names frames = {"f0.png", "f1.png", "f2.png", "f3.png", "f4.png", "in.png"};
-  ASSERT_EQ(many.list(), frames);
   ASSERT_EQ(one.list(), frames);
+  if (c.toStandardOutput) {
+    EXPECT_EQ(many.list(), Names{"in.png"});
+    std::string stream;
+    for (const std::string& name : frames) {
+      stream += name == "in.png" ? "" : Slurp(one.file(name));
+    }
+    EXPECT_EQ(result.out.size(), stream.size());
+    EXPECT_TRUE(result.out == stream);
+    return;
+  }
+  ASSERT_EQ(many.list(), frames);
   for (const std::string& name : frames) {
     const std::string bytes = Slurp(many.file(name));
     EXPECT_FALSE(bytes.empty());
@@ -82,8 +98,126 @@ INSTANTIATE_TEST_SUITE_P(
         JobsCase{"MoreJobsThanFrames", {"--jobs=16"}, false},
         JobsCase{"TheCoresByDefault", {}, false},
         JobsCase{"CompositedOverAFile", {"--jobs=4", "--composite", "--input=in.png"}, false},
-        JobsCase{"CompositedOverStandardInput", {"--jobs=4", "--composite", "--input=-"}, true}),
+        JobsCase{"CompositedOverStandardInput", {"--jobs=4", "--composite", "--input=-"}, true},
+        JobsCase{
+            "CompositedToStandardOutput", {"--jobs=3", "--composite", "--input=-"}, true, true}),
     [](const testing::TestParamInfo<JobsCase>& info) { return std::string(info.param.name); });
+
+// A sequence, to files or to standard output, whose every frame must be the still frame of the
+// values worked out by hand for it: size, thickness and centre as Fixed16, colour channels
+// rounded with halves going up.
+struct SequenceCase {
+  const char* name;
+  std::vector<std::string> args;  // the animation, beside kOddFrame and the frame count
+  int jobs;
+  bool toStandardOutput;
+  std::vector<std::vector<std::string>> stills;  // each frame's own flags, in frame order
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Wide enough for every width below, odd so that no centre is whole.
+const std::vector<std::string> kOddFrame = {"--size=409x61"};
+
+class Sequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequence, EachFrameIsTheStillOfItsValues) {
+  const SequenceCase& c = GetParam();
+  ScratchDir dir;
+  std::vector<std::string> args = kOddFrame;
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  args.insert(args.end(),
+              {"--frames=" + std::to_string(c.stills.size()), "--jobs=" + std::to_string(c.jobs),
+               "--quiet", "--start=3", "-o", c.toStandardOutput ? "-" : "f%d.png"});
+  const ToolResult result = RunTool(dir, args);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::string stream;
+  for (size_t frame = 0; frame < c.stills.size(); ++frame) {
+    std::vector<std::string> still = kOddFrame;
+    still.insert(still.end(), c.stills[frame].begin(), c.stills[frame].end());
+    still.insert(still.end(), {"-o", "still.png"});
+    ASSERT_EQ(RunTool(dir, still).status, 0);
+    const std::string expected = Slurp(dir.file("still.png"));
+    ASSERT_FALSE(expected.empty());
+    if (c.toStandardOutput) {
+      stream += expected;
+    } else {
+      // Numbered from --start, valued from the sequence's first frame.
+      EXPECT_TRUE(Slurp(dir.file("f" + std::to_string(3 + frame) + ".png")) == expected)
+          << "frame " << frame;
+    }
+  }
+  if (c.toStandardOutput) {
+    EXPECT_EQ(result.out.size(), stream.size());
+    EXPECT_TRUE(result.out == stream);
+  } else {
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// Eased values by hand. ease-in 20 to 100 over frames 0 to 4: t^3 = 0, 1/64, 1/8, 27/64, 1.
+// ease-out 2 to 29 over frames 1 to 4: 1 - (1 - t)^3 = 19/27 and 26/27 at t = 1/3 and 2/3.
+// ease-in-out 50, 400, 100 at frames 0, 4, 8: e = 1/16, 1/2, 15/16 at t = 1/4, 1/2, 3/4.
+// Colours, channel by channel: 0 to 255 is 127.5 halfway, which rounds up to 128.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sequence,
+    testing::Values(SequenceCase{"AnimateToFilesInOneProcess",
+                                 {"--animate=width=20:60"},
+                                 1,
+                                 false,
+                                 {{"--width=20"}, {"--width=40"}, {"--width=60"}}},
+                    SequenceCase{"AnimateToStandardOutputInOneProcess",
+                                 {"--animate=width=20:60", "--animate=softness=0:1"},
+                                 1,
+                                 true,
+                                 {{"--width=20", "--softness=0"},
+                                  {"--width=40", "--softness=0.5"},
+                                  {"--width=60", "--softness=1"}}},
+                    SequenceCase{"EaseInToStandardOutputInWorkers",
+                                 {"--keyframe=width=20@0,100@4:ease-in"},
+                                 3,
+                                 true,
+                                 {{"--width=20"},
+                                  {"--width=21.25"},
+                                  {"--width=30"},
+                                  {"--width=53.75"},
+                                  {"--width=100"}}},
+                    SequenceCase{"EaseOutHeldBeforeAndAfterItsKeyframes",
+                                 {"--keyframe=thickness=2@1,29@4:ease-out"},
+                                 1,
+                                 true,
+                                 {{"--thickness=2"},
+                                  {"--thickness=2"},
+                                  {"--thickness=21"},
+                                  {"--thickness=28"},
+                                  {"--thickness=29"},
+                                  {"--thickness=29"}}},
+                    SequenceCase{"EaseInOutOverThreeKeyframesToFilesInWorkers",
+                                 {"--keyframe=width=50@0,400@4,100@8:ease-in-out",
+                                  "--keyframe=center-x=3@0"},
+                                 4,
+                                 false,
+                                 {{"--width=50", "--center=3,30.5"},
+                                  {"--width=71.875", "--center=3,30.5"},
+                                  {"--width=225", "--center=3,30.5"},
+                                  {"--width=378.125", "--center=3,30.5"},
+                                  {"--width=400", "--center=3,30.5"},
+                                  {"--width=381.25", "--center=3,30.5"},
+                                  {"--width=250", "--center=3,30.5"},
+                                  {"--width=118.75", "--center=3,30.5"},
+                                  {"--width=100", "--center=3,30.5"}}},
+                    SequenceCase{"ColoursChannelByChannelToStandardOutputInWorkers",
+                                 {"--thickness=20", "--keyframe=inside=#000000@0,#ff0000@2",
+                                  "--animate=outside=10,30,50:30,10,50"},
+                                 2,
+                                 true,
+                                 {{"--thickness=20", "--inside=0,0,0", "--outside=10,30,50"},
+                                  {"--thickness=20", "--inside=128,0,0", "--outside=20,20,50"},
+                                  {"--thickness=20", "--inside=255,0,0", "--outside=30,10,50"}}}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
 struct StartCase {
   const char* name;
