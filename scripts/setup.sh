@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev:i386 libcairo2-dev:i386 valgrind clang libclang-rt-14-dev llvm-14
   emscripten chromium
   libz-mingw-w64-dev dpkg-dev
+  ffmpeg # the tool tests run the README's video commands with it
 )
 # Node.js and npm from Debian only where the machine has none of its own.
 command -v npm >/dev/null || packages+=(nodejs npm)

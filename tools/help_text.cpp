@@ -58,7 +58,15 @@ constexpr const char* kNotes =
     "  vorlane-render --size=1920x1080 --width=1200 --height=700 --thickness=40 -o hd.png\n"
     "  vorlane-render --input=photo.png --composite --inside=255,215,0 -o over.png\n"
     "  vorlane-render --frames=60 --animate=width=20:90 --animate=softness=0:1 -o f%03d.png\n"
-    "  vorlane-render --input=- --composite -o - < photo.png > over.png\n";
+    "  vorlane-render --input=- --composite -o - < photo.png > over.png\n"
+    "A video (the README's \"Making a video\" says more): an H.264 MP4, the ring flattened over\n"
+    "an image of even sides; a MOV that keeps the (straight) alpha, the frames as PNG inside:\n"
+    "  vorlane-render --input=photo.png --composite --frames=48 --animate=width=20:90 -o - |\n"
+    "    ffmpeg -f image2pipe -framerate 24 -i - -vf scale=out_color_matrix=bt709,format=yuv420p "
+    "\\\n"
+    "    -colorspace bt709 -color_primaries bt709 -color_trc bt709 ring.mp4\n"
+    "  vorlane-render --frames=48 --keyframe=width=20@0,90@47:ease-in-out -o - |\n"
+    "    ffmpeg -f image2pipe -framerate 24 -i - -c:v png ring.mov\n";
 
 constexpr size_t kFlagColumn = 26;
 

@@ -106,7 +106,8 @@ TEST(Help, ExamplesRunAsShown) {
   for (const std::string& line : Lines(Help())) {
     if (line == "Examples:") {
       inExamples = true;
-    } else if (inExamples && line.rfind("  vorlane-render", 0) == 0) {
+    } else if (inExamples && line.rfind("  vorlane-render", 0) == 0 && line.back() != '|') {
+      // Those piped into ffmpeg run in the video tests.
       examples.push_back(line.substr(line.find("vorlane-render") + 15));
     }
   }
