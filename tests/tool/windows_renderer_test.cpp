@@ -64,9 +64,9 @@ struct Both {
       std::ofstream(dir->file(name), std::ios::binary) << bytes;
     }
   }
-  void run(const std::vector<std::string>& args) {
-    fromLinux = RunCommand(linux, kLinuxRenderer, args);
-    fromWindows = RunWindows(windows, args);
+  void run(const std::vector<std::string>& args, const Streams& streams = {}) {
+    fromLinux = RunCommand(linux, kLinuxRenderer, args, {}, streams);
+    fromWindows = RunWindows(windows, args, streams);
   }
 };
 
@@ -267,13 +267,20 @@ TEST_F(WindowsRendererOutput, ReplacesAnExistingFrame) {
 }
 
 // A sequence shared among worker processes, one of them fed its input layer through standard
-// input: every frame as the Linux renderer's.
+// input, a colour eased between keyframes: every frame as the Linux renderer's, and on standard
+// output the same frames in frame order, the bytes of the files.
 TEST_F(WindowsRendererOutput, WorkersWriteTheSequencesFrames) {
   Both both;
   both.give("input.png", PatternedPng(67, 45));
-  const std::vector<std::string> args = {
-      "--input=-", "--composite", "--frames=5", "--jobs=3", "--animate=width=10:90",
-      "--quiet",   "-o",          "f%02d.png"};
+  const std::vector<std::string> args = {"--input=-",
+                                         "--composite",
+                                         "--frames=5",
+                                         "--jobs=3",
+                                         "--animate=width=10:90",
+                                         "--keyframe=inside=#102030@1,#f0e0d0@4:ease-in-out",
+                                         "--quiet",
+                                         "-o",
+                                         "f%02d.png"};
   Streams linuxInput, windowsInput;
   linuxInput.input = both.linux.file("input.png");
   windowsInput.input = both.windows.file("input.png");
@@ -282,9 +289,17 @@ TEST_F(WindowsRendererOutput, WorkersWriteTheSequencesFrames) {
   ASSERT_EQ(both.fromLinux.status, 0) << both.fromLinux.err;
   ASSERT_EQ(both.fromWindows.status, 0) << both.fromWindows.err;
   EXPECT_EQ(both.windows.list(), both.linux.list());
+  std::string files;
   for (const char* name : {"f00.png", "f01.png", "f02.png", "f03.png", "f04.png"}) {
     EXPECT_TRUE(SameFrame(both, name));
+    files += Slurp(both.windows.file(name));
   }
+  std::vector<std::string> toStandardOutput = args;
+  toStandardOutput.insert(toStandardOutput.end(), {"-o", "-"});
+  const ToolResult streamed = RunWindows(both.windows, toStandardOutput, windowsInput);
+  ASSERT_EQ(streamed.status, 0) << streamed.err;
+  EXPECT_EQ(streamed.out.size(), files.size());
+  EXPECT_TRUE(streamed.out == files);
 }
 
 TEST_F(WindowsRendererOutput, VersionNamesTheProjectsVersionAndTheModulesFileVersion) {
@@ -303,6 +318,7 @@ struct RefusalCase {
   const char* name;
   std::vector<std::string> args;
   int status;
+  bool outputOnTerminal = false;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -320,7 +336,9 @@ TEST_P(WindowsRefusal, EndsWithTheLinuxRenderersStatusAndMessage) {
   for (const ScratchDir* dir : {&both.linux, &both.windows}) {
     std::filesystem::create_directory(dir->file("folder"));
   }
-  both.run(c.args);
+  Streams streams;
+  streams.outputOnTerminal = c.outputOnTerminal;
+  both.run(c.args, streams);
   EXPECT_EQ(both.fromLinux.status, c.status) << both.fromLinux.err;
   EXPECT_EQ(both.fromWindows.status, both.fromLinux.status);
   EXPECT_EQ(both.fromWindows.err, both.fromLinux.err);
@@ -335,7 +353,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"MissingInput", {"--input=missing.png"}, 1},
                     RefusalCase{"InputNotAPng", {"--input=notes.png"}, 1},
                     RefusalCase{"InputCutShort", {"--input=cut.png"}, 1},
-                    RefusalCase{"OutputIsADirectory", {"-o", "folder"}, 1}),
+                    RefusalCase{"OutputIsADirectory", {"-o", "folder"}, 1},
+                    RefusalCase{"KeyframePastTheLastFrame",
+                                {"--frames=3", "--keyframe=width=1@0,5@3", "-o", "%d.png"},
+                                2},
+                    RefusalCase{"StandardOutputOnATerminal", {"-o", "-"}, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
