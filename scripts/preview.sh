@@ -13,8 +13,21 @@ fi
 
 # Debian's emscripten runs its optimiser under Node, which must find Debian's Node modules.
 export NODE_PATH=/usr/share/nodejs
-cmake --preset wasm >/dev/null
-cmake --build --preset wasm >&2
+
+# Each long step says what it is before it starts and how long it took, on standard error.
+step() {
+  local what=$1 start=$SECONDS
+  shift
+  echo "preview: $what" >&2
+  "$@" >&2
+  echo "preview: done in $((SECONDS - start)) s" >&2
+}
+configure() { cmake --preset wasm >/dev/null; }
+step "configuring the WebAssembly build (emscripten)" configure
+step "compiling the effect and the stand-in host for WebAssembly" \
+  cmake --build --preset wasm --target vorlane_core harness
+step "compiling the page's program, then optimising the WebAssembly module, a few minutes" \
+  cmake --build --preset wasm
 site="$PWD/build/wasm/site"
 
 if [ "${1:-}" = --build-only ]; then

@@ -9,10 +9,80 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The summary: each suite's passed, failed and skipped counts and seconds, then the totals alone
+# on the last line. The EXIT trap prints it on every way out, a build step that stops the script
+# (set -e) included, which counts as a failure; the exit status is 1 when anything failed.
+suites=$(mktemp)
+step="set-up"
+# NAME PASSED FAILED SKIPPED SECONDS
+record() { echo "$*" >>"$suites"; }
+# Runs ctest with its arguments as suite NAME, counted from its JUnit report.
+ctest_suite() {
+  local name=$1 start=$SECONDS junit code=0
+  shift
+  junit="$PWD/build/ctest-$name.xml"
+  rm -f "$junit"
+  ctest "$@" --output-junit "$junit" || code=$?
+  count() { grep -o -m1 "$1=\"[0-9]*\"" "$junit" 2>/dev/null | grep -o '[0-9]*' || echo 0; }
+  local tests failures skipped disabled
+  tests=$(count tests) failures=$(count failures) skipped=$(count skipped) disabled=$(count disabled)
+  if [ "$code" -ne 0 ] && [ "$failures" -eq 0 ]; then failures=1; fi
+  record "$name" $((tests - failures - skipped - disabled)) "$failures" \
+    $((skipped + disabled)) $((SECONDS - start))
+  return "$code"
+}
+# Runs a command as suite NAME of one test.
+one_test() {
+  local name=$1 start=$SECONDS
+  shift
+  if "$@"; then
+    record "$name" 1 0 0 $((SECONDS - start))
+  else
+    record "$name" 0 1 0 $((SECONDS - start))
+    return 1
+  fi
+}
+# Runs node's test runner (its arguments) as suite NAME, counted from its closing lines, which
+# read "# pass N" (TAP) or "ℹ pass N" (on a terminal).
+node_suite() {
+  local name=$1 start=$SECONDS log code=0
+  shift
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log" || code=$?
+  total() { sed -nE "s/^(# |ℹ )$1 ([0-9]+)\$/\\2/p" "$log" | awk '{ n += $1 } END { print n + 0 }'; }
+  local failed
+  failed=$(($(total fail) + $(total cancelled)))
+  if [ "$code" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+  record "$name" "$(total pass)" "$failed" $(($(total skipped) + $(total todo))) \
+    $((SECONDS - start))
+  rm -f "$log"
+  return "$code"
+}
+# shellcheck disable=SC2317  # run by the trap
+summary() {
+  local code=$? passed=0 failed=0 skipped=0 name p f s t
+  trap - EXIT
+  echo "== summary"
+  while read -r name p f s t; do
+    printf '%-28s %5d passed %5d failed %5d skipped %6d s\n' "$name" "$p" "$f" "$s" "$t"
+    passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+  done <"$suites"
+  rm -f "$suites"
+  if [ "$code" -ne 0 ] && [ "$step" != tests ]; then
+    failed=$((failed + 1))
+    echo "stopped at: $step (exit status $code)"
+  fi
+  echo "$passed passed, $failed failed, $skipped skipped"
+  [ "$failed" -eq 0 ] || exit 1
+  exit "$code"
+}
+trap summary EXIT
+
 bash scripts/setup.sh
 export WINEDEBUG=-all
 
 for preset in linux-i686 windows-i686 linux-i686-asan linux-x86_64 linux-x86_64-tsan; do
+  step="build $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
@@ -23,14 +93,16 @@ status=0
 # The render fuzz target, a fixed number of runs from the checked-in seeds (under a minute). A
 # finding fails this script; scripts/fuzz.sh fuzzes for longer.
 echo "== fuzz: render"
+step="build linux-i686-fuzz"
 cmake --preset linux-i686-fuzz >/dev/null
 cmake --build --preset linux-i686-fuzz
+step="tests"
 fuzz_work=$(mktemp -d)
 fuzz_findings=build/fuzz-findings
 mkdir -p "$fuzz_findings"
 cp fuzz/corpus/* "$fuzz_work"/
-if ! build/linux-i686-fuzz/bin/render_fuzzer "$fuzz_work" -runs=6000 -seed=1 -timeout=10 \
-  -rss_limit_mb=2048 -artifact_prefix="$fuzz_findings/" -print_final_stats=1; then
+if ! one_test fuzz build/linux-i686-fuzz/bin/render_fuzzer "$fuzz_work" -runs=6000 -seed=1 \
+  -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$fuzz_findings/" -print_final_stats=1; then
   status=1
   echo "== fuzz: FINDING, its input kept in $fuzz_findings/ (newest: $(ls -t "$fuzz_findings" | head -1));"
   echo "   replay it with build/linux-i686-fuzz/bin/render_fuzz_replay FILE"
@@ -41,14 +113,14 @@ rm -rf "$fuzz_work"
 # the fuzz build's core.
 echo "== fuzz: the seeds through vorlane.so and vorlane.dll"
 fuzz_outcomes=build/fuzz-outcomes.txt
-build/linux-i686-fuzz/bin/render_fuzz_replay --module build/linux-i686/bin/vorlane.so \
-  --outcomes "$fuzz_outcomes" fuzz/corpus || status=1
-wine build/windows-i686/bin/render_fuzz_replay.exe --module build/windows-i686/bin/vorlane.dll \
-  --expect "$fuzz_outcomes" fuzz/corpus || status=1
+one_test fuzz-replay-so build/linux-i686-fuzz/bin/render_fuzz_replay \
+  --module build/linux-i686/bin/vorlane.so --outcomes "$fuzz_outcomes" fuzz/corpus || status=1
+one_test fuzz-replay-dll wine build/windows-i686/bin/render_fuzz_replay.exe \
+  --module build/windows-i686/bin/vorlane.dll --expect "$fuzz_outcomes" fuzz/corpus || status=1
 
 for preset in linux-i686 windows-i686 linux-i686-asan linux-x86_64 linux-x86_64-tsan; do
   echo "== tests: $preset"
-  if ctest --preset "$preset"; then
+  if ctest_suite "$preset" --preset "$preset"; then
     continue
   fi
   status=1
@@ -67,7 +139,8 @@ done
 echo "== tests: browser preview"
 # The Node.js they run on is the one scripts/page_node.sh picks, which setup.sh has checked.
 {
-  bash scripts/preview.sh --build-only >/dev/null && page_node=$(bash scripts/page_node.sh) &&
-    (cd web && "$page_node" --test test/*.test.mjs)
+  one_test browser-build bash scripts/preview.sh --build-only >/dev/null &&
+    page_node=$(bash scripts/page_node.sh) &&
+    node_suite browser bash -c 'cd web && "$1" --test test/*.test.mjs' _ "$page_node"
 } || status=1
 exit $status
