@@ -104,7 +104,7 @@ void DeclareFlags(Declarations& d, FlagTexts& t) {
            t.size);
   d.option("--input", "FILE",
            "PNG layer under the ring, sets the frame size; - reads standard input", t.input);
-  d.flag("--composite", "draw over the input layer (default: the ring alone, on transparency)",
+  d.flag("--composite", "draw over the input layer (default: the ring alone; see below)",
          t.composite);
   d.option("--scale-x", "N/D", "the frame is N/D of full resolution across (default 1/1)",
            t.scaleX);
@@ -142,6 +142,39 @@ void DeclareFlags(Declarations& d, FlagTexts& t) {
   d.flag("--version", "print the versions and the path of the module", t.version);
   d.flag("-h,--help", "print this help", t.help);
   d.hidden("--worker", t.worker);
+}
+
+// CLI11's refusals in the renderer's own words: the flag a value is missing from, or what on the
+// command line is no flag.
+std::string ParseFailure(const CLI::ParseError& error, const std::vector<HelpEntry>& help) {
+  const std::string text = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    const std::string flag = text.substr(0, text.find(':'));
+    for (const HelpEntry& entry : help) {
+      if (!entry.value.empty() &&
+          (entry.names == flag || entry.names.find(", " + flag) != std::string::npos)) {
+        return flag + " needs a value, as in " + flag + "=" + entry.value;
+      }
+    }
+    return flag + " needs a value";
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    // CLI11 lists them last first.
+    std::istringstream listed(text.substr(text.find(": ") + 2));
+    std::vector<std::string> stray;
+    for (std::string word; listed >> word;) {
+      stray.insert(stray.begin(), word);
+    }
+    std::string words;
+    for (const std::string& word : stray) {
+      words += (words.empty() ? "" : " ") + word;
+    }
+    if (words[0] == '-') {
+      return "unknown flag " + words;
+    }
+    return "\"" + words + "\" is not a flag: a value goes with its flag, as in --width=80";
+  }
+  return text;
 }
 
 bool Given(const CLI::App& app, const char* flag) {
@@ -327,7 +360,7 @@ int ParseCommandLine(int argc, char** argv, RenderOptions* options) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "vorlane-render: " << error.what() << "; see --help\n";
+    std::cerr << "vorlane-render: " << ParseFailure(error, declarations.help()) << "; see --help\n";
     return 2;
   }
   if (texts.help) {

@@ -32,6 +32,8 @@ constexpr const char* kNotes =
     "--inside='#befab9'). Give negative numbers joined to their flag: --center=-5,3.\n"
     "A flag given twice takes the last value; --animate and --keyframe add one parameter\n"
     "each time.\n"
+    "Without --input, --composite composites over a transparent layer of --size, which gives\n"
+    "the same pixels as no --composite.\n"
     "Without -o a frame goes to vorlane.png. A timing run writes its frame only with -o;\n"
     "the about text and the versions are printed, and no file is written.\n"
     "\n"

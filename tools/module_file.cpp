@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #if defined(_WIN32)
@@ -38,4 +39,18 @@ std::string ModuleFileVersionLine(const std::string& path) {
   (void)path;
   return "module file version: none, a Linux module carries no version resource";
 #endif
+}
+
+harness::Module LoadModule() {
+  const std::string path = harness::Module::defaultPath();
+  try {
+    return harness::Module(path);
+  } catch (const std::runtime_error& error) {
+    std::string message = error.what();
+    const std::string repeated = ": " + path + ": ";
+    if (const auto at = message.find(repeated); at != std::string::npos) {
+      message.replace(at, repeated.size(), ": ");
+    }
+    throw std::runtime_error(message);
+  }
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "tools/module_file.h"
 #include "tools/output_file.h"
 #include "tools/png_io.h"
 
@@ -54,7 +55,7 @@ void WriteFrame(const std::string& path, const std::vector<uint8_t>& png) {
   AsOutput([&] { WriteBytes(path, png); });
 }
 
-RenderSession::RenderSession() : host_(module_.entry()) {
+RenderSession::RenderSession() : module_(LoadModule()), host_(module_.entry()) {
   // The renderer reads no call log; keeping one would grow with every frame and time it too.
   host_.logCalls = false;
   // Frames of a sequence or a timing run get the last frame's buffer back, as from a host.

@@ -15,7 +15,7 @@ void WriteFrame(const std::string& path, const std::vector<uint8_t>& png);
 
 class RenderSession {
  public:
-  // Loads the module (harness::Module's path) and sends global and parameter set-up. Throws
+  // Loads the module (LoadModule) and sends global and parameter set-up. Throws
   // std::runtime_error when the module cannot be loaded or a command fails.
   RenderSession();
   ~RenderSession();

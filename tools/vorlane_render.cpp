@@ -89,7 +89,7 @@ int RenderHere(const RenderOptions& options, const FrameInput& input) {
 
 int RenderSequenceWithWorkers(char** argv, const RenderOptions& options, const FrameInput& input) {
   // Load the module once here, so that a module that cannot be loaded is reported once.
-  { const harness::Module check; }
+  { const harness::Module check = LoadModule(); }
   const int workers = std::min(options.jobs, options.frames);
   ProgressReport progress(options.frames, options.quiet);
   const bool fromStandardInput = options.input && *options.input == "-";

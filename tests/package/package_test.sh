@@ -17,6 +17,10 @@ trap 'rm -rf "$folder"' EXIT
 listed=$(cd "$folder" && ls | tr '\n' ' ')
 [ "$listed" = "README.txt vorlane-render.exe vorlane.dll " ] || fail "the zip holds: $listed"
 grep -q "Vorlane $version for Windows" "$folder/README.txt" || fail "README.txt names no version"
+# Each of the eight parameters with its default, and the flags left to --help.
+defaults=$(sed -n '/^Parameters/,/^The renderer/p' "$folder/README.txt" | grep -c "(default")
+[ "$defaults" = 8 ] || fail "README.txt gives $defaults parameters' defaults, not 8"
+grep -q -- "--help" "$folder/README.txt" || fail "README.txt does not point to --help"
 
 cd "$folder"
 shown=$(wine vorlane-render.exe --version | tr -d '\r')

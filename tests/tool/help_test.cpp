@@ -155,7 +155,11 @@ TEST(Version, OfAModuleThatCannotBeLoadedEndsWithStatusOne) {
   ScratchDir dir;
   const ToolResult result = RunTool(dir, {"--version"}, {{"VORLANE_MODULE", dir.file("no.so")}});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("no.so"), std::string::npos) << result.err;
+  // Named once, though the loader's own reason names it again.
+  const std::string path = dir.file("no.so");
+  const auto first = result.err.find(path);
+  EXPECT_NE(first, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(path, first + 1), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -357,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"KeyframePastTheLastFrame",
                                 {"--frames=3", "--keyframe=width=1@0,5@3", "-o", "%d.png"},
                                 2},
-                    RefusalCase{"StandardOutputOnATerminal", {"-o", "-"}, 2, true}),
+                    RefusalCase{"StandardOutputOnATerminal", {"-o", "-"}, 2, true},
+                    RefusalCase{"FlagWithoutItsValue", {"--width"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
