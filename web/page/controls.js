@@ -111,12 +111,15 @@ var VorlaneControls = (function () {
     };
   }
 
-  // Marks the controls of the flag that a refusal names ("vorlane-render: --width: ...").
-  function markRefused(message) {
+  // Marks the controls of the flags that the refusals name ("vorlane-render: --width: ..."), and
+  // only those.
+  function markRefused(messages) {
     for (const e of document.querySelectorAll(".refused[data-flag]")) e.classList.remove("refused");
-    const named = message && /--([a-z-]+)/.exec(message);
-    if (!named) return;
-    for (const e of document.querySelectorAll(`[data-flag="${named[1]}"]`)) e.classList.add("refused");
+    for (const message of messages) {
+      const named = /--([a-z-]+)/.exec(message);
+      if (!named) continue;
+      for (const e of document.querySelectorAll(`[data-flag="${named[1]}"]`)) e.classList.add("refused");
+    }
   }
 
   return { buildRing, bindFrame, markRefused };

@@ -6,6 +6,10 @@
 // bytes of the module's output buffer, rows from the top, as vorlane-render writes them to its
 // PNG (never read back from the canvas, which premultiplies). window.vorlaneStatus tells what
 // the last reply was: {state: "drawn" | "refused" | "aborted" | "failed", generation, ...}.
+//
+// A value of the query string that the renderer refuses is left out: the page draws with the
+// others, marks that control and says why (vorlaneStatus.dropped). A refused edit draws nothing,
+// and the command box then says so instead of showing a command for a frame not on screen.
 "use strict";
 
 (function () {
@@ -28,7 +32,9 @@
   let userImage = null; // {name, width, height, rgba} of the user's own PNG
   let imageChanged = false;
   let lastValues = null; // the frame values of the last accepted request
-  let pageRefusal = null; // a query key or file that the page itself cannot take
+  let pageRefusal = null; // a file that the page itself cannot take
+  const fromQuery = new Set(); // flags the query string set that no control has changed since
+  let dropped = []; // {flag, message}: query values left out of the frame, and why
 
   // With a shared counter the worker sees a newer change while it renders and stops through
   // CheckAbort. Without one (a server that does not isolate the page) requests wait their turn.
@@ -50,12 +56,31 @@
       if (key === "composite") {
         if (["", "1", "true"].includes(value)) given.set(key, "");
         else if (!["0", "false"].includes(value)) given.set(key, value);
+        fromQuery.add(key);
       } else if (kFlags.includes(key)) {
         given.set(key, value);
+        fromQuery.add(key);
       } else {
-        pageRefusal = `the page takes no key "${key}"; it takes ${kFlags.join(", ")}`;
+        dropped.push({ flag: null, message: `the page takes no key "${key}"; it takes ${kFlags.join(", ")}` });
       }
     }
+  }
+
+  // Leaves out the query's value that `message` names, and renders without it; false when the
+  // refusal is not of such a value.
+  function dropQueryValue(message) {
+    const named = /--([a-z-]+)/.exec(message);
+    if (!named || !fromQuery.has(named[1])) return false;
+    given.delete(named[1]);
+    fromQuery.delete(named[1]);
+    dropped.push({ flag: named[1], message });
+    requestRender();
+    return true;
+  }
+
+  // The refusals whose controls are marked: the dropped query values', and `current`.
+  function marks(current) {
+    return [...dropped.map((d) => d.message), ...(current ? [current] : [])];
   }
 
   function orderedFlags() {
@@ -89,6 +114,8 @@
   }
 
   function edit(flag, text) {
+    fromQuery.delete(flag);
+    dropped = dropped.filter((d) => d.flag !== flag);
     if (text === null || (text === "" && flag !== "composite")) given.delete(flag);
     else given.set(flag, text);
     requestRender();
@@ -134,10 +161,19 @@
     refusal.textContent = `Refused, not drawn: ${message}`;
     refusal.hidden = false;
     canvas.classList.add("refused");
-    VorlaneControls.markRefused(message);
+    VorlaneControls.markRefused(marks(message));
     window.vorlaneFrame = null;
-    setStatus({ state: "refused", generation, message });
+    commandText.textContent = `Nothing drawn: ${message}`;
+    document.getElementById("sample-download-note").hidden = true;
     statusLine.textContent = "Nothing drawn.";
+    setStatus({ state: "refused", generation, message, command: commandText.textContent });
+  }
+
+  // Why values of the query string are not in the frame on screen, beside it.
+  function showDropped() {
+    refusal.textContent = dropped.map((d) => `Left out of the address: ${d.message}`).join("\n");
+    refusal.hidden = dropped.length === 0;
+    VorlaneControls.markRefused(marks(null));
   }
 
   function draw(reply) {
@@ -149,8 +185,7 @@
     const pixels = new ImageData(new Uint8ClampedArray(reply.rgba.buffer.slice(0)), reply.width, reply.height);
     canvas.getContext("2d").putImageData(pixels, 0, 0);
     canvas.classList.remove("refused");
-    refusal.hidden = true;
-    VorlaneControls.markRefused(null);
+    showDropped();
     window.vorlaneFrame = { width: reply.width, height: reply.height, rgba: reply.rgba };
   }
 
@@ -178,7 +213,7 @@
     }
     busy = false;
     if (reply.type === "refused") {
-      if (reply.generation === generation) showRefusal(reply.message);
+      if (reply.generation === generation && !dropQueryValue(reply.message)) showRefusal(reply.message);
     } else if (reply.type === "aborted") {
       aborted += 1;
       setStatus({ lastAborted: reply.generation });
@@ -189,7 +224,8 @@
       showCommand(reply.flags);
       statusLine.textContent = describeTime(reply);
       setStatus({ state: "drawn", generation: reply.generation, ms: reply.ms,
-        command: commandText.textContent, current: reply.generation === generation });
+        command: commandText.textContent, current: reply.generation === generation,
+        dropped: dropped.map((d) => d.message) });
     } else if (reply.type === "failed") {
       statusLine.textContent = `The render failed: ${reply.message || `module error ${reply.code}`}`;
       setStatus({ state: "failed", generation: reply.generation, message: statusLine.textContent });

@@ -209,22 +209,54 @@ describe("composite over the user's own PNG, as vorlane-render reads it", () => 
   });
 });
 
-describe("an out-of-range value in the query string is refused, not drawn", () => {
-  for (const flags of [[["width", "5000"]], [["size", "0x10"]], [["aspect", "1/0"]], [["inside", "#12345"]],
-    [["center", "40000,1"]], [["extent", "0,0,40000,10"]]]) {
-    test(flags[0].join("="), { timeout: 60000 }, async () => {
+// The query's other values stay: a value the renderer refuses is left out, the frame drawn with
+// the rest, its control marked and the reason shown; the other fields keep their values.
+describe("a refused value in the query string is left out, and the rest drawn", () => {
+  const rest = [["size", "83x61"], ["thickness", "12"]];
+  for (const [flag, value] of [["width", "5000"], ["size", "0x10"], ["aspect", "1/0"], ["inside", "#12345"],
+    ["center", "40000,1"], ["extent", "0,0,40000,10"]]) {
+    test(`${flag}=${value}`, { timeout: 60000 }, async () => {
+      const flags = [...rest.filter(([key]) => key !== flag), [flag, value]];
       const { page, status } = await openPage(session, flags);
       const frame = await pageFrame(page);
-      const hidden = await page.locator("#frame").evaluate((e) => getComputedStyle(e).visibility === "hidden");
       const shown = await page.locator("#refusal").textContent();
+      const marked = await page.locator(".refused[data-flag]").evaluateAll((es) => es.map((e) => e.dataset.flag));
+      const thickness = await page.locator("#thickness").inputValue();
+      const height = await page.locator("#height").inputValue();
       await page.close();
-      const native = nativeRefusal(flags);
+      const native = nativeRefusal([[flag, value]]);
       assert.equal(native.status, 2, "vorlane-render refuses it too");
-      assert.equal(status.state, "refused");
-      assert.equal(status.message, native.message);
+      assert.equal(status.state, "drawn", status.message);
+      assert.deepEqual(status.dropped, [native.message]);
       assert.ok(shown.includes(native.message), shown);
-      assert.equal(frame, null);
-      assert.ok(hidden, "the canvas is hidden");
+      assert.ok(marked.length > 0 && marked.every((f) => f === flag), `marked: ${marked}`);
+      assert.equal(thickness, "12");
+      assert.equal(height, "50");
+      const drawn = flags.filter(([key]) => key !== flag);
+      assert.ok(!status.command.includes(`--${flag}=${value}`), status.command);
+      assert.match(status.command, /--thickness=12(\s|$)/);
+      const [width, heightOf] = (drawn.find(([key]) => key === "size") || ["size", "100x100"])[1].split("x");
+      const centred = [...drawn, ["center", `${width / 2},${heightOf / 2}`]];
+      assert.equal(firstDifference(frame, nativeFrame(session, centred)), null);
     });
   }
+});
+
+// After an edit the renderer refuses, nothing is on screen, and the command box says so.
+test("a refused edit draws nothing and the command box says why", { timeout: 60000 }, async () => {
+  const { page } = await openPage(session, [["size", "90x70"]]);
+  await page.locator("#thickness").fill("5000");
+  await page.waitForFunction(() => window.vorlaneStatus.state === "refused");
+  const status = await settled(page);
+  const command = await page.locator("#command").textContent();
+  const hidden = await page.locator("#frame").evaluate((e) => getComputedStyle(e).visibility === "hidden");
+  const frame = await pageFrame(page);
+  await page.close();
+  const native = nativeRefusal([["size", "90x70"], ["thickness", "5000"]]);
+  assert.equal(native.status, 2);
+  assert.equal(status.message, native.message);
+  assert.equal(command, `Nothing drawn: ${native.message}`);
+  assert.equal(status.command, command);
+  assert.equal(frame, null);
+  assert.ok(hidden, "the canvas is hidden");
 });
