@@ -144,8 +144,8 @@ void DeclareFlags(Declarations& d, FlagTexts& t) {
   d.hidden("--worker", t.worker);
 }
 
-// CLI11's refusals in the renderer's own words: the flag a value is missing from, or what on the
-// command line is no flag.
+// CLI11's refusals in the renderer's own words: the flag a value is missing from, what on the
+// command line is no flag, or a switch given a value.
 std::string ParseFailure(const CLI::ParseError& error, const std::vector<HelpEntry>& help) {
   const std::string text = error.what();
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
@@ -173,6 +173,13 @@ std::string ParseFailure(const CLI::ParseError& error, const std::vector<HelpEnt
       return "unknown flag " + words;
     }
     return "\"" + words + "\" is not a flag: a value goes with its flag, as in --width=80";
+  }
+  // A switch given a value it cannot take: "Could not convert: --quiet = maybe".
+  const auto equals = text.find(" = ");
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && equals != std::string::npos) {
+    const auto start = text.find(": ") + 2;
+    return text.substr(start, equals - start) + " takes no value, not \"" +
+           text.substr(equals + 3) + "\"";
   }
   return text;
 }
