@@ -12,13 +12,13 @@ packages=(
   libbenchmark-dev:i386 libcairo2-dev:i386 valgrind clang libclang-rt-14-dev llvm-14
   emscripten chromium
   libz-mingw-w64-dev dpkg-dev
-  ffmpeg # the tool tests run the README's video commands with it
 )
 # Node.js and npm from Debian only where the machine has none of its own.
 command -v npm >/dev/null || packages+=(nodejs npm)
 
 # The 64-bit build of the frei0r plugin (preset linux-x86_64), the hosts it is tested in and
-# the Kdenlive effect descriptions its own is checked against.
+# the Kdenlive effect descriptions its own is checked against. The tool tests run the README's
+# video commands with the same ffmpeg.
 packages+=(
   libgtest-dev:amd64 libpng-dev:amd64 libmpfr-dev:amd64 libbenchmark-dev:amd64
   libcairo2-dev:amd64 frei0r-plugins-dev ffmpeg melt gstreamer1.0-tools gstreamer1.0-plugins-bad
