@@ -190,6 +190,13 @@ int16_t Edge(Draw& draw, int64_t low, int64_t high) {
   return static_cast<int16_t>(draw.in(low, high));
 }
 
+// An extent hint over a part of the output.
+HostRect PartOf(Draw& draw, const harness::FrameSetup& s) {
+  const int16_t top = Edge(draw, 0, s.outputHeight);
+  const int16_t left = Edge(draw, 0, s.outputWidth);
+  return HostRect{top, left, Edge(draw, top, s.outputHeight), Edge(draw, left, s.outputWidth)};
+}
+
 // Extent hints: the whole output, a part of it, empty, inverted, reaching before it or beyond.
 void Extent(Draw& draw, harness::FrameSetup& s) {
   const int64_t w = s.outputWidth;
@@ -202,12 +209,9 @@ void Extent(Draw& draw, harness::FrameSetup& s) {
       s.wholeExtent = true;
       return;
     case 4:
-    case 5: {  // a part
-      const int16_t top = Edge(draw, 0, h);
-      const int16_t left = Edge(draw, 0, w);
-      s.extent = HostRect{top, left, Edge(draw, top, h), Edge(draw, left, w)};
+    case 5:
+      s.extent = PartOf(draw, s);
       break;
-    }
     case 6: {  // empty or inverted
       const int16_t top = Edge(draw, 0, h);
       const int16_t left = Edge(draw, 0, w);
@@ -226,6 +230,62 @@ void Extent(Draw& draw, harness::FrameSetup& s) {
       break;
   }
   s.wholeExtent = false;
+}
+
+// The row order and padding of every buffer.
+void Rows(Draw& draw, harness::FrameSetup& s) {
+  s.bottomUp = draw.oneIn(3);
+  s.rowPaddingPixels = draw.oneIn(2) ? 0 : static_cast<int32_t>(draw.in(1, 3));
+}
+
+// An abort in one frame out of oneIn, its poll picked later from abortDraw.
+void Abort(Draw& draw, DifferentialCase& c, int oneIn) {
+  c.abort = draw.oneIn(oneIn);
+  c.abortDraw = static_cast<uint32_t>(draw.in(0, 0x7fffffff));
+  const int32_t codes[] = {1, -1, 7, 0x7fffffff};
+  c.abortCode = draw.pick(codes);
+}
+
+struct FrameSize {
+  int32_t width;
+  int32_t height;
+};
+
+// A thick band: mostly 300 and 1000 (the thickest drawn), now and then one between. The
+// oracle's cost grows with the square of it, so thinner ones belong to the other set.
+Fixed16 ThickThickness(Draw& draw) {
+  switch (draw.in(0, 9)) {
+    case 0:
+    case 1:
+    case 2:
+      return test_support::Fx(300);
+    case 3:
+    case 4:
+    case 5:
+      return test_support::Fx(1000);
+    case 6:
+      return test_support::Fx(120);
+    default:
+      return draw.fixed(60, 1000);
+  }
+}
+
+// Hard, half and fully soft edges, now and then a softness between.
+Fixed16 ThickSoftness(Draw& draw) {
+  if (draw.oneIn(4)) {
+    return draw.fixed(0, 1);
+  }
+  const Fixed16 listed[] = {0, 0x8000, 0x10000};
+  return draw.pick(listed);
+}
+
+std::vector<Pixel8> RandomPixels(uint32_t seed, int32_t w, int32_t h) {
+  Draw draw(seed);
+  std::vector<Pixel8> pixels;
+  for (int64_t i = 0; i < int64_t{w} * h; ++i) {
+    pixels.push_back(draw.colour());
+  }
+  return pixels;
 }
 
 std::string RatioText(HostRatio r) {
@@ -273,13 +333,45 @@ DifferentialCase MakeCase(uint32_t seed) {
   s.pixelAspect = Aspect(draw);
   s.quality = Quality(draw);
   Extent(draw, s);
-  s.bottomUp = draw.oneIn(3);
-  s.rowPaddingPixels = draw.oneIn(2) ? 0 : static_cast<int32_t>(draw.in(1, 3));
+  Rows(draw, s);
   c.input = static_cast<InputKind>(draw.in(0, 2));
-  c.abort = draw.oneIn(6);
-  c.abortDraw = static_cast<uint32_t>(draw.in(0, 0x7fffffff));
-  const int32_t codes[] = {1, -1, 7, 0x7fffffff};
-  c.abortCode = draw.pick(codes);
+  Abort(draw, c, 6);
+  return c;
+}
+
+DifferentialCase MakeThickCase(uint32_t seed, ThickFrames frames) {
+  Draw draw(seed);
+  DifferentialCase c;
+  c.seed = seed;
+  harness::FrameSetup& s = c.setup;
+  const FrameSize small[] = {{320, 240}, {97, 61}, {331, 187}};
+  const FrameSize size = frames == ThickFrames::HD ? FrameSize{1920, 1080} : draw.pick(small);
+  s.outputWidth = s.inputWidth = size.width;
+  s.outputHeight = s.inputHeight = size.height;
+  s.params.centerX = CentreCoordinate(draw, s.outputWidth);
+  s.params.centerY = CentreCoordinate(draw, s.outputHeight);
+  s.params.width = Diameter(draw, s.outputWidth);
+  s.params.height = Diameter(draw, s.outputHeight);
+  s.params.thickness = frames == ThickFrames::HD ? test_support::Fx(1000) : ThickThickness(draw);
+  s.params.softness = ThickSoftness(draw);
+  s.params.inside = draw.colour();
+  s.params.outside = draw.colour();
+  s.params.composite = CompositeWord(draw);
+  // Now and then at half resolution, where a thickness of 1000 draws as 500.
+  s.scaleX = s.scaleY = draw.oneIn(8) ? HostRatio{1, 2} : HostRatio{1, 1};
+  const HostRatio aspects[] = {{2, 1}, {1, 2}, {10, 11}};
+  s.pixelAspect = draw.oneIn(3) ? draw.pick(aspects) : HostRatio{1, 1};
+  s.quality = draw.oneIn(8) ? 0 : 1;
+  // The whole output mostly: an extent hint shortens the walk's segments, not its bands.
+  s.wholeExtent = !draw.oneIn(4);
+  if (!s.wholeExtent) {
+    s.extent = PartOf(draw, s);
+  }
+  Rows(draw, s);
+  c.input = draw.oneIn(4) ? InputKind::Patterned : InputKind::Random;
+  const bool composite = (static_cast<uint32_t>(s.params.composite) & 0xffu) != 0;
+  c.fillFails = !composite && draw.oneIn(3);
+  Abort(draw, c, 3);
   return c;
 }
 
@@ -289,18 +381,16 @@ std::vector<Pixel8> InputPixels(const DifferentialCase& c) {
   switch (c.input) {
     case InputKind::Patterned:
       return test_support::PatternedInput(w, h);
-    case InputKind::Random: {
-      Draw draw(c.seed ^ 0x5eed5eedu);
-      std::vector<Pixel8> pixels;
-      for (int64_t i = 0; i < int64_t{w} * h; ++i) {
-        pixels.push_back(draw.colour());
-      }
-      return pixels;
-    }
+    case InputKind::Random:
+      return RandomPixels(c.seed ^ 0x5eed5eedu, w, h);
     case InputKind::Transparent:
     default:
       return std::vector<Pixel8>(static_cast<size_t>(w) * static_cast<size_t>(h), Pixel8{});
   }
+}
+
+std::vector<Pixel8> StaleOutputPixels(const DifferentialCase& c) {
+  return RandomPixels(c.seed ^ 0xf111f111u, c.setup.outputWidth, c.setup.outputHeight);
 }
 
 int AbortPoll(const DifferentialCase& c, int uninterruptedPolls) {
@@ -334,6 +424,9 @@ std::string Describe(const DifferentialCase& c, int abortPoll) {
   } else {
     text << s.extent.top << "," << s.extent.left << "," << s.extent.bottom << "," << s.extent.right;
   }
+  if (c.fillFails) {
+    text << "; FillBuffer fails over random output pixels";
+  }
   if (abortPoll > 0) {
     text << "; CheckAbort answers " << c.abortCode << " at poll " << abortPoll;
   }
@@ -347,9 +440,9 @@ std::string RenderCommand(const DifferentialCase& c, int abortPoll) {
   const bool inputMatters = composite && c.input != InputKind::Transparent;
   const bool sameSizes = s.inputWidth == s.outputWidth && s.inputHeight == s.outputHeight;
   auto within = [](Fixed16 value, int32_t high) { return value >= 0 && value <= (high << 16); };
-  if (abortPoll > 0 || inputMatters || !sameSizes || (s.quality != 0 && s.quality != 1) ||
-      !within(p.width, 2000) || !within(p.height, 2000) || !within(p.thickness, 1000) ||
-      !within(p.softness, 1)) {
+  if (abortPoll > 0 || c.fillFails || inputMatters || !sameSizes ||
+      (s.quality != 0 && s.quality != 1) || !within(p.width, 2000) || !within(p.height, 2000) ||
+      !within(p.thickness, 1000) || !within(p.softness, 1)) {
     return "";
   }
   std::ostringstream command;

@@ -22,12 +22,23 @@ struct DifferentialCase {
   bool abort = false;
   uint32_t abortDraw = 0;
   int32_t abortCode = 0;
+  // When set, FillBuffer fails and leaves the output's pixels as the host had them (random
+  // ones, from the seed), so that a ring drawn straight into the output merges over them.
+  bool fillFails = false;
 };
 
 DifferentialCase MakeCase(uint32_t seed);
 
+// Thick rings (thickness 60 to 1000, mostly 300 and 1000) over small frames, or over HD
+// frames at thickness 1000, with aborts at seeded polls in a third of them.
+enum class ThickFrames { Small, HD };
+DifferentialCase MakeThickCase(uint32_t seed, ThickFrames frames);
+
 // The input layer's pixels, top row first.
 std::vector<Pixel8> InputPixels(const DifferentialCase& c);
+
+// The output's pixels before the render when FillBuffer fails, top row first.
+std::vector<Pixel8> StaleOutputPixels(const DifferentialCase& c);
 
 // The poll to abort at, given how many polls the frame makes uninterrupted; 0 for none.
 int AbortPoll(const DifferentialCase& c, int uninterruptedPolls);
@@ -36,8 +47,8 @@ int AbortPoll(const DifferentialCase& c, int uninterruptedPolls);
 std::string Describe(const DifferentialCase& c, int abortPoll);
 
 // The vorlane-render command that renders the same output pixels, or "" when the case cannot
-// be written as its flags (an abort, an input layer with pixels that matter, values outside
-// the tool's ranges).
+// be written as its flags (an abort, a failing FillBuffer, an input layer with pixels that
+// matter, values outside the tool's ranges).
 std::string RenderCommand(const DifferentialCase& c, int abortPoll);
 
 }  // namespace differential

@@ -1,6 +1,8 @@
 #include "tests/module/differential_run.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -139,6 +141,15 @@ std::string OutstandingText(const harness::Outstanding& o) {
   return text.str();
 }
 
+// Lays pixels, top row first, into a buffer as it stores its rows.
+void LayPixels(const PixelBuffer& buffer, const std::vector<Pixel8>& pixels) {
+  for (int32_t y = 0; y < buffer.height; ++y) {
+    std::memcpy(buffer.data + static_cast<std::ptrdiff_t>(y) * buffer.rowBytes,
+                &pixels[static_cast<size_t>(y) * static_cast<size_t>(buffer.width)],
+                sizeof(Pixel8) * static_cast<size_t>(buffer.width));
+  }
+}
+
 }  // namespace
 
 Observation Observe(harness::EntryPoint entry, bool setUp, const DifferentialCase& c,
@@ -157,6 +168,10 @@ Observation Observe(harness::EntryPoint entry, bool setUp, const DifferentialCas
   host.clearFaults();
   if (abortPoll > 0) {
     host.abortAt(abortPoll, c.abortCode);
+  }
+  if (c.fillFails) {
+    host.failCall(Service::FillBuffer, 1, harness::kHostOutOfMemory);
+    LayPixels(host.output(), StaleOutputPixels(c));
   }
   // The maths arguments through onCall rather than the log: a thick ring asks millions of
   // square roots, which the log would keep.
