@@ -1,6 +1,7 @@
 #include "tests/module/differential_case.h"
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -238,10 +239,10 @@ void Rows(Draw& draw, harness::FrameSetup& s) {
   s.rowPaddingPixels = draw.oneIn(2) ? 0 : static_cast<int32_t>(draw.in(1, 3));
 }
 
-// An abort in one frame out of oneIn, its poll picked later from abortDraw.
-void Abort(Draw& draw, DifferentialCase& c, int oneIn) {
+// An abort in one frame out of oneIn, its poll picked later from abortDraw, at most limit.
+void Abort(Draw& draw, DifferentialCase& c, int oneIn, int64_t limit) {
   c.abort = draw.oneIn(oneIn);
-  c.abortDraw = static_cast<uint32_t>(draw.in(0, 0x7fffffff));
+  c.abortDraw = static_cast<uint32_t>(draw.in(0, limit));
   const int32_t codes[] = {1, -1, 7, 0x7fffffff};
   c.abortCode = draw.pick(codes);
 }
@@ -251,24 +252,26 @@ struct FrameSize {
   int32_t height;
 };
 
-// A thick band: mostly 300 and 1000 (the thickest drawn), now and then one between. The
-// oracle's cost grows with the square of it, so thinner ones belong to the other set.
-Fixed16 ThickThickness(Draw& draw) {
-  switch (draw.in(0, 9)) {
-    case 0:
-    case 1:
-    case 2:
-      return test_support::Fx(300);
-    case 3:
-    case 4:
-    case 5:
-      return test_support::Fx(1000);
-    case 6:
-      return test_support::Fx(120);
-    default:
-      return draw.fixed(60, 1000);
-  }
-}
+// The kinds of thick frame, taken in turn by seed so that any twelve seeds in a row hold each.
+// The oracle visits every pixel of every segment's band, in the buffer or not: about (2 x its
+// outer radius)^2 per segment, 32 segments a ring. A ring at thickness 1000 takes it two or three
+// seconds, a dot (one segment) a twentieth of that, and an abort ends it at its poll: so most
+// of the thickest rings are aborted. A band from an outer radius of 500 on looks at the stored
+// alphas of its pixels in pieces; the host's pixels (a failing FillBuffer) give it stored
+// alphas of every kind, where a ring drawn over a clear buffer meets only its own.
+struct ThickKind {
+  double thickness;  // 0: drawn from 60 to 700
+  double softness;   // below 0: drawn
+  bool dot;          // width and height below 0.01: one segment, every pixel past its ends
+  int abortOneIn;
+  bool overHostPixels;  // composite off and FillBuffer failing, else as drawn
+};
+constexpr ThickKind kThickKinds[] = {
+    {300, -1, false, 3, false}, {1000, -1, true, 3, false}, {1000, -1, false, 1, true},
+    {120, -1, false, 3, false}, {300, -1, false, 3, true},  {0, -1, false, 3, false},
+    {520, 1, false, 3, true},   {300, -1, false, 1, false}, {1000, -1, false, 1, false},
+    {120, -1, false, 3, true},  {300, -1, false, 3, false}, {1000, -1, false, 3, true},
+};
 
 // Hard, half and fully soft edges, now and then a softness between.
 Fixed16 ThickSoftness(Draw& draw) {
@@ -335,11 +338,12 @@ DifferentialCase MakeCase(uint32_t seed) {
   Extent(draw, s);
   Rows(draw, s);
   c.input = static_cast<InputKind>(draw.in(0, 2));
-  Abort(draw, c, 6);
+  Abort(draw, c, 6, 0x7fffffff);
   return c;
 }
 
 DifferentialCase MakeThickCase(uint32_t seed, ThickFrames frames) {
+  const ThickKind& kind = kThickKinds[seed % std::size(kThickKinds)];
   Draw draw(seed);
   DifferentialCase c;
   c.seed = seed;
@@ -350,16 +354,20 @@ DifferentialCase MakeThickCase(uint32_t seed, ThickFrames frames) {
   s.outputHeight = s.inputHeight = size.height;
   s.params.centerX = CentreCoordinate(draw, s.outputWidth);
   s.params.centerY = CentreCoordinate(draw, s.outputHeight);
-  s.params.width = Diameter(draw, s.outputWidth);
-  s.params.height = Diameter(draw, s.outputHeight);
-  s.params.thickness = frames == ThickFrames::HD ? test_support::Fx(1000) : ThickThickness(draw);
-  s.params.softness = ThickSoftness(draw);
+  s.params.width = kind.dot ? draw.fixed(0, 0.005) : Diameter(draw, s.outputWidth);
+  s.params.height = kind.dot ? draw.fixed(0, 0.005) : Diameter(draw, s.outputHeight);
+  const double thickness = frames == ThickFrames::HD ? 1000 : kind.thickness;
+  s.params.thickness = thickness > 0 ? test_support::Fx(thickness) : draw.fixed(60, 700);
+  const Fixed16 softness = ThickSoftness(draw);
+  s.params.softness = kind.softness >= 0 ? test_support::Fx(kind.softness) : softness;
   s.params.inside = draw.colour();
   s.params.outside = draw.colour();
-  s.params.composite = CompositeWord(draw);
+  const int32_t composite = CompositeWord(draw);
+  s.params.composite = kind.overHostPixels ? 0 : composite;
   // Now and then at half resolution, where a thickness of 1000 draws as 500.
   s.scaleX = s.scaleY = draw.oneIn(8) ? HostRatio{1, 2} : HostRatio{1, 1};
-  const HostRatio aspects[] = {{2, 1}, {1, 2}, {10, 11}};
+  // Wider pixels and slightly narrower ones (much narrower ones double the oracle's columns).
+  const HostRatio aspects[] = {{2, 1}, {10, 11}};
   s.pixelAspect = draw.oneIn(3) ? draw.pick(aspects) : HostRatio{1, 1};
   s.quality = draw.oneIn(8) ? 0 : 1;
   // The whole output mostly: an extent hint shortens the walk's segments, not its bands.
@@ -369,9 +377,12 @@ DifferentialCase MakeThickCase(uint32_t seed, ThickFrames frames) {
   }
   Rows(draw, s);
   c.input = draw.oneIn(4) ? InputKind::Patterned : InputKind::Random;
-  const bool composite = (static_cast<uint32_t>(s.params.composite) & 0xffu) != 0;
-  c.fillFails = !composite && draw.oneIn(3);
-  Abort(draw, c, 3);
+  const bool fillFails = draw.oneIn(2);
+  c.fillFails = (static_cast<uint32_t>(s.params.composite) & 0xffu) == 0 &&
+                (fillFails || kind.overHostPixels);
+  // Abort polls spread over their orders of magnitude, from the first column through the
+  // first segments to deep in the frame (a ring at thickness 1000 polls some 2^15 times).
+  Abort(draw, c, kind.abortOneIn, (int64_t{1} << draw.in(10, 17)) - 1);
   return c;
 }
 
@@ -390,7 +401,25 @@ std::vector<Pixel8> InputPixels(const DifferentialCase& c) {
 }
 
 std::vector<Pixel8> StaleOutputPixels(const DifferentialCase& c) {
-  return RandomPixels(c.seed ^ 0xf111f111u, c.setup.outputWidth, c.setup.outputHeight);
+  // Random colours under alphas that hold over blocks of 8 x 8 pixels, so that a band's runs
+  // meet stored pixels all more opaque than they are, or as opaque.
+  constexpr int32_t kBlock = 8;
+  const int32_t w = c.setup.outputWidth;
+  const int32_t h = c.setup.outputHeight;
+  std::vector<Pixel8> pixels = RandomPixels(c.seed ^ 0xf111f111u, w, h);
+  Draw draw(c.seed ^ 0xb10cb10cu);
+  const int32_t across = (w + kBlock - 1) / kBlock;
+  std::vector<uint8_t> alphas(static_cast<size_t>(across) * ((h + kBlock - 1) / kBlock));
+  for (uint8_t& alpha : alphas) {
+    alpha = static_cast<uint8_t>(draw.in(0, 255));
+  }
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      pixels[static_cast<size_t>(y) * w + x].alpha =
+          alphas[static_cast<size_t>(y / kBlock) * across + x / kBlock];
+    }
+  }
+  return pixels;
 }
 
 int AbortPoll(const DifferentialCase& c, int uninterruptedPolls) {

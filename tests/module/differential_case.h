@@ -29,8 +29,8 @@ struct DifferentialCase {
 
 DifferentialCase MakeCase(uint32_t seed);
 
-// Thick rings (thickness 60 to 1000, mostly 300 and 1000) over small frames, or over HD
-// frames at thickness 1000, with aborts at seeded polls in a third of them.
+// Thick rings (thickness 60 to 1000, mostly 300 and 1000) over small frames, or at thickness
+// 1000 over HD frames, about half of them aborted at a seeded poll.
 enum class ThickFrames { Small, HD };
 DifferentialCase MakeThickCase(uint32_t seed, ThickFrames frames);
 

@@ -29,14 +29,14 @@ using differential::ThickFrames;
 // The quick set: a few seconds on Linux, fewer frames where each one costs more.
 #if defined(_WIN32)
 constexpr int kQuickFrames = 1000;
-constexpr int kQuickThickFrames = 20;
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr int kQuickFrames = 500;
-constexpr int kQuickThickFrames = 20;
 #else
 constexpr int kQuickFrames = 2000;
-constexpr int kQuickThickFrames = 60;
 #endif
+// Two turns of the thick frames' kinds: the oracle's walk over each band, not the build, sets
+// what they cost.
+constexpr int kQuickThickFrames = 24;
 constexpr int kFailuresShown = 5;
 
 long EnvironmentNumber(const char* name, long fallback) {
@@ -105,8 +105,8 @@ TEST(DifferentialFrames, SeededFramesMatchTheOracle) {
                               "VORLANE_DIFFERENTIAL_SEED", kQuickFrames, differential::MakeCase});
 }
 
-// Thick bands are walked in bulk and their visits kept by the stored alpha skipped in pieces:
-// rings up to the thickest, over small frames, a third of them aborted at a seeded poll.
+// Thick bands are walked in bulk, and their visits that the stored pixel keeps are passed over
+// in pieces: rings up to the thickest over small frames, about half aborted at a seeded poll.
 TEST(DifferentialFrames, ThickRingsMatchTheOracle) {
   ExpectFramesMatchTheOracle(
       {"thick-ring frames", "VORLANE_THICK_FRAMES", "VORLANE_THICK_SEED", kQuickThickFrames,
