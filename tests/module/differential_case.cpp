@@ -401,9 +401,10 @@ std::vector<Pixel8> InputPixels(const DifferentialCase& c) {
 }
 
 std::vector<Pixel8> StaleOutputPixels(const DifferentialCase& c) {
-  // Random colours under alphas that hold over blocks of 8 x 8 pixels, so that a band's runs
-  // meet stored pixels all more opaque than they are, or as opaque.
-  constexpr int32_t kBlock = 8;
+  // Random colours under alphas that hold over blocks of 5 x 5 pixels, so that a band's runs
+  // meet stored pixels all more opaque than they are, or as opaque, and a change of stored
+  // alpha anywhere along a run of 16.
+  constexpr int32_t kBlock = 5;
   const int32_t w = c.setup.outputWidth;
   const int32_t h = c.setup.outputHeight;
   std::vector<Pixel8> pixels = RandomPixels(c.seed ^ 0xf111f111u, w, h);
