@@ -133,8 +133,8 @@ template <class O, FootKind kKind, bool kOneLimit = false>
   return stop;
 }
 
-// The same, one body for each orientation and kind: a thick band's spans are long enough to
-// pay for the call.
+// The same, one body for each orientation and kind, for the spans of walks far from the origin
+// and a thick band's unsure runs, which are rare enough or long enough to pay for the call.
 template <class O, FootKind kKind>
 [[gnu::noinline]] RunStop RunPixelsCalled(const Walk& w, const Column& c, const Span& s,
                                           FootKind tail, double unhitLimit, double hitLimit,
