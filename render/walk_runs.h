@@ -82,15 +82,18 @@ bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
   uint8_t* const first = reinterpret_cast<uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
   const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(kb - ka) * stride;
-  // Beside the segment a pixel's e; past an end its row.
-  double at = kKind == FootKind::Beside ? s.centreOffset + s.step * ka : RowAt(s, ka);
+  // Beside the segment the pixel's k, from which its e is formed afresh as the rules form it (a
+  // sum carried from pixel to pixel would round differently); past an end its row, a whole
+  // number, which steps exactly.
+  double at = kKind == FootKind::Beside ? ka : RowAt(s, ka);
+  const double along = kKind == FootKind::Beside ? 1 : s.step;
   bool wrote = false;
-  for (std::ptrdiff_t offset = 0;; offset += stride, at += s.step) {
+  for (std::ptrdiff_t offset = 0;; offset += stride, at += along) {
     Pixel8* pixel = reinterpret_cast<Pixel8*>(first + offset);
     const uint8_t stored = pixel->alpha;
     double d;
     if (kKind == FootKind::Beside) {
-      d = PerpendicularDistance<O>(w, at);
+      d = PerpendicularDistance<O>(w, s.centreOffset + s.step * at);
     } else {
       const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, at);
       if (square > w.keepSquare[stored]) {  // fainter than the stored pixel: kept (SettleEnd)
