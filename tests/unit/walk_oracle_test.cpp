@@ -350,7 +350,9 @@ TEST(FastWalk, MatchesTheOracleAtHandMadeEdges) {
 TEST(FastWalk, MatchesTheOracleOnLongThickSegments) {
   std::mt19937 random(kSeed + 1);
   RootTally roots;
-  for (int i = 0; i < 40; ++i) {
+  // Enough cases that a pixel lands in the thin shell between the visible and invisible bounds
+  // of a run taken in bulk (case 127 here has one).
+  for (int i = 0; i < 160; ++i) {
     WalkCase c = RandomCase(random);
     c.width = 200 + static_cast<int32_t>(random() % 100);
     c.height = 150 + static_cast<int32_t>(random() % 100);
