@@ -307,6 +307,25 @@ TEST(FastWalk, MatchesTheOracleForNarrowAndWidePixels) {
   }
 }
 
+// Walks far from the origin, where no shortcut that needs its coordinates modest applies: the
+// segments moved past 2^21 along either axis or both, away from the buffer, whose pixels they
+// then never reach; their passes must still end and poll where the oracle's do.
+TEST(FastWalk, MatchesTheOracleFarFromTheOrigin) {
+  std::mt19937 random(kSeed + 3);
+  const double shifts[][2] = {{0x1p21, 0}, {0, -0x1p21}, {-0x1p22, 0x1p22}, {3e6, -5e6}};
+  RootTally roots;
+  const int cases = CaseCount() / 8;
+  for (int i = 0; i < cases; ++i) {
+    WalkCase c = RandomCase(random);
+    const double* shift = shifts[random() % 4];
+    c.ax += shift[0];
+    c.bx += shift[0];
+    c.ay += shift[1];
+    c.by += shift[1];
+    ASSERT_TRUE(SameWalk(c, roots)) << "case " << i << " of seed " << kSeed + 3;
+  }
+}
+
 // Hand-made walks at edges the seeded ones rarely reach, each over several fillings of the
 // buffer so that the pixel that matters is clear in some of them.
 TEST(FastWalk, MatchesTheOracleAtHandMadeEdges) {
