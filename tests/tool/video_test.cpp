@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "tests/support/png_files.h"
@@ -87,9 +86,16 @@ std::string CommandWriting(const std::vector<std::string>& commands, const std::
   return "";
 }
 
-int NumberAfter(const std::string& command, const std::string& pattern) {
-  std::smatch match;
-  return std::regex_search(command, match, std::regex(pattern)) ? std::stoi(match[1]) : -1;
+// The whole number right after the first occurrence of prefix in command, or -1.
+int NumberAfter(const std::string& command, const std::string& prefix) {
+  const size_t at = command.find(prefix);
+  if (at == std::string::npos) {
+    return -1;
+  }
+  const size_t digits = at + prefix.size();
+  const size_t end = command.find_first_not_of("0123456789", digits);
+  const std::string number = command.substr(digits, end == std::string::npos ? end : end - digits);
+  return number.empty() ? -1 : std::stoi(number);
 }
 
 ToolResult Shell(const ScratchDir& dir, const std::string& command) {
@@ -170,8 +176,8 @@ TEST_P(Video, CommandMakesTheFileItPromises) {
   for (const auto& [key, value] : c.stream) {
     EXPECT_EQ(stream.count(key) ? stream.at(key) : "(none)", value) << key;
   }
-  const int frames = NumberAfter(command, "--frames=([0-9]+)");
-  const int rate = NumberAfter(command, "-framerate ([0-9]+)");
+  const int frames = NumberAfter(command, "--frames=");
+  const int rate = NumberAfter(command, "-framerate ");
   EXPECT_EQ(stream.count("nb_read_frames") ? stream.at("nb_read_frames") : "",
             std::to_string(frames));
   EXPECT_EQ(stream.count("r_frame_rate") ? stream.at("r_frame_rate") : "",
