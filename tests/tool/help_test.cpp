@@ -14,15 +14,6 @@ using test_support::Rgba;
 using test_support::WritePng;
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string Help() {
   ScratchDir dir;
   const ToolResult result = RunTool(dir, {"--help"});

@@ -48,6 +48,15 @@ std::string Slurp(const std::string& path) {
   return text.str();
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 namespace {
 
 // The program's argument and environment vectors, kept alive for posix_spawn.

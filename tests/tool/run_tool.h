@@ -77,4 +77,7 @@ class RunningTool {
 // The bytes of a file; empty when it cannot be read.
 std::string Slurp(const std::string& path);
 
+// A text's lines, without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+
 }  // namespace tool_test

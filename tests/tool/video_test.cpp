@@ -21,15 +21,6 @@ using test_support::Rgba;
 using test_support::WritePng;
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The README's command blocks under "### Making a video", each as the shell gets it.
 std::vector<std::string> ReadmeCommands() {
   std::ifstream readme(VORLANE_README);
