@@ -70,11 +70,14 @@ template <class O, SpanMode kMode>
                       : row - static_cast<double>(w.g.decreasingGuardRow);
   s.runs = runs;
   SpanState state{ni, 0, hit};
+  // A thin or middling band's span of a few pixels goes on past the buffer's far side as the
+  // rules have it (which writes nothing there) rather than work that side out: its far bound
+  // alone bounds it.
+  const double far = LastNearK(w, s);
+  const SpanBounds bounds = kMode == SpanMode::Short || kMode == SpanMode::LookedUp
+                                ? SpanBounds{far, far}
+                                : BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (kMode == SpanMode::Short) {  // a thin band's columns are never planned
-    // Its span of a pixel or two goes on past the buffer's far side as the rules have it (which
-    // writes nothing there) rather than work that side out.
-    const double far = LastNearK(w, s);
-    const SpanBounds bounds{far, far};
     if (beside) {
       SpanRun<O, FootKind::Beside, true>(w, c, s, bounds, kNowhere, state);
     } else {
@@ -82,11 +85,6 @@ template <class O, SpanMode kMode>
     }
     return state.hit;
   }
-  // A middling band's spans of a few pixels go on past the buffer's far side, as the short ones.
-  const double far = LastNearK(w, s);
-  const SpanBounds bounds = kMode == SpanMode::LookedUp
-                                ? SpanBounds{far, far}
-                                : BoundsOf<kMode != SpanMode::Bounded>(w, c, s, ni);
   if (runs == nullptr) {
     SpanRun<O, FootKind::Unsure>(w, c, s, bounds, kNowhere, state);
     return state.hit;

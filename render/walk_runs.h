@@ -34,6 +34,17 @@ inline int32_t RowAt(const Span& s, double k) {
   return s.centre + s.sign * static_cast<int32_t>(k);
 }
 
+// The first of a span's pixels from k = ka on (in the buffer), and the bytes from one to the next.
+template <class O>
+uint8_t* FirstOfPixels(const Walk& w, const Column& c, const Span& s, double ka) {
+  return reinterpret_cast<uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
+}
+
+template <class O>
+std::ptrdiff_t PixelStride(const Walk& w, const Span& s) {
+  return s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
+}
+
 // What a sure run's pixel k is judged by: its perpendicular distance beside the segment, its end
 // square past an end (kKind PastA or PastB).
 template <class O, FootKind kKind>
@@ -79,8 +90,8 @@ double ReachOf(const Walk& w, const Column& c, double bound) {
 template <class O, FootKind kKind>
 bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
   assert(ka <= kb && InBuffer<O>(c, RowAt(s, ka)) && InBuffer<O>(c, RowAt(s, kb)));
-  uint8_t* const first = reinterpret_cast<uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
-  const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
+  uint8_t* const first = FirstOfPixels<O>(w, c, s, ka);
+  const std::ptrdiff_t stride = PixelStride<O>(w, s);
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(kb - ka) * stride;
   // Beside the segment the pixel's k, from which its e is formed afresh as the rules form it (a
   // sum carried from pixel to pixel would round differently); past an end its row, a whole
@@ -118,8 +129,8 @@ bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
 // The least stored alpha of a run's pixels ka to kb, all in the buffer.
 template <class O>
 uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
-  const uint8_t* const first = reinterpret_cast<const uint8_t*>(PixelAt<O>(w, c, RowAt(s, ka)));
-  const std::ptrdiff_t stride = s.sign * (O::kMajorIsX ? std::ptrdiff_t{w.rowBytes} : 4);
+  const uint8_t* const first = FirstOfPixels<O>(w, c, s, ka);
+  const std::ptrdiff_t stride = PixelStride<O>(w, s);
   const int32_t count = static_cast<int32_t>(kb - ka) + 1;
   uint8_t least = 255;
   for (int32_t i = 0; i < count; ++i) {
