@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "render/shading.h"
 #include "render/walk_span.h"
@@ -126,12 +127,60 @@ bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
   }
 }
 
+// The least of sixteen stored alphas, byte 0 of each pixel: from first on, stride bytes apart.
+// Pixels side by side (stride +-4) are read as four vectors of four, others by the 16-bit word at
+// each pixel's start (its alpha and red); either way only bytes of the sixteen pixels are read.
+inline uint8_t LeastOfSixteen(const uint8_t* first, std::ptrdiff_t stride) {
+  __m128i least;
+  if (stride == 4 || stride == -4) {
+    const uint8_t* lowest = stride > 0 ? first : first + 15 * stride;
+    const auto at = [&](int i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowest + 16 * i));
+    };
+    least = _mm_min_epu8(_mm_min_epu8(at(0), at(1)), _mm_min_epu8(at(2), at(3)));
+    least = _mm_or_si128(least, _mm_set1_epi32(static_cast<int32_t>(0xffffff00u)));
+  } else {
+    __m128i low = _mm_setzero_si128();
+    __m128i high = _mm_setzero_si128();
+    const auto word = [&](int i) {
+      uint16_t w;
+      std::memcpy(&w, first + i * stride, sizeof w);
+      return w;
+    };
+    low = _mm_insert_epi16(low, word(0), 0);
+    low = _mm_insert_epi16(low, word(1), 1);
+    low = _mm_insert_epi16(low, word(2), 2);
+    low = _mm_insert_epi16(low, word(3), 3);
+    low = _mm_insert_epi16(low, word(4), 4);
+    low = _mm_insert_epi16(low, word(5), 5);
+    low = _mm_insert_epi16(low, word(6), 6);
+    low = _mm_insert_epi16(low, word(7), 7);
+    high = _mm_insert_epi16(high, word(8), 0);
+    high = _mm_insert_epi16(high, word(9), 1);
+    high = _mm_insert_epi16(high, word(10), 2);
+    high = _mm_insert_epi16(high, word(11), 3);
+    high = _mm_insert_epi16(high, word(12), 4);
+    high = _mm_insert_epi16(high, word(13), 5);
+    high = _mm_insert_epi16(high, word(14), 6);
+    high = _mm_insert_epi16(high, word(15), 7);
+    least = _mm_or_si128(_mm_min_epu8(low, high), _mm_set1_epi16(static_cast<int16_t>(0xff00)));
+  }
+  least = _mm_min_epu8(least, _mm_srli_si128(least, 8));
+  least = _mm_min_epu8(least, _mm_srli_si128(least, 4));
+  least = _mm_min_epu8(least, _mm_srli_si128(least, 2));
+  least = _mm_min_epu8(least, _mm_srli_si128(least, 1));
+  return static_cast<uint8_t>(_mm_cvtsi128_si32(least));
+}
+
 // The least stored alpha of a run's pixels ka to kb, all in the buffer.
 template <class O>
 uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
   const uint8_t* const first = FirstOfPixels<O>(w, c, s, ka);
   const std::ptrdiff_t stride = PixelStride<O>(w, s);
   const int32_t count = static_cast<int32_t>(kb - ka) + 1;
+  if (count == 16) {
+    return LeastOfSixteen(first, stride);
+  }
   uint8_t least = 255;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t alpha = first[i * stride];  // byte 0 of a pixel
@@ -150,8 +199,8 @@ constexpr int32_t kPiecePixels = 16;
 // along the piece; past an end, the end square of that pixel lies beyond the least alpha's keep
 // square (SettleEnd). nearFirst: that pixel is a piece's first, else its last.
 template <class O, FootKind kKind>
-void MergeVisibleInPieces(const Walk& w, const Column& c, const Span& s, double ka, double kb,
-                          bool nearFirst) {
+[[gnu::noinline]] void MergeVisibleInPieces(const Walk& w, const Column& c, const Span& s,
+                                            double ka, double kb, bool nearFirst) {
   for (double k = ka; k <= kb; k += kPiecePixels) {
     const double last = k + (kPiecePixels - 1) < kb ? k + (kPiecePixels - 1) : kb;
     const uint8_t least = LeastStored<O>(w, c, s, k, last);
