@@ -80,18 +80,20 @@ struct WalkCase {
   Pixel8 inside, outside;
   uint32_t fillSeed;  // the buffer's starting bytes
   int abortAt;
+  int32_t storedAlpha = -1;  // every stored pixel's alpha, or -1 for a mixed fill
 };
 
 std::string Describe(const WalkCase& c) {
   char text[512];
-  std::snprintf(text, sizeof text,
-                "orientation %d, A (%.17g, %.17g), B (%.17g, %.17g), quality %d, thickness "
-                "%.17g, softness %.17g, aspect %d/%u, buffer %dx%d + %d padding%s, inside "
-                "%d,%d,%d, outside %d,%d,%d, fill seed %" PRIu32 ", abort at poll %d",
-                static_cast<int>(c.orientation), c.ax, c.ay, c.bx, c.by, c.quality, c.thickness,
-                c.softness, c.aspect.num, c.aspect.den, c.width, c.height, c.padding,
-                c.bottomUp ? ", bottom-up" : "", c.inside.red, c.inside.green, c.inside.blue,
-                c.outside.red, c.outside.green, c.outside.blue, c.fillSeed, c.abortAt);
+  std::snprintf(
+      text, sizeof text,
+      "orientation %d, A (%.17g, %.17g), B (%.17g, %.17g), quality %d, thickness "
+      "%.17g, softness %.17g, aspect %d/%u, buffer %dx%d + %d padding%s, inside "
+      "%d,%d,%d, outside %d,%d,%d, fill seed %" PRIu32 ", abort at poll %d, stored alpha %d",
+      static_cast<int>(c.orientation), c.ax, c.ay, c.bx, c.by, c.quality, c.thickness, c.softness,
+      c.aspect.num, c.aspect.den, c.width, c.height, c.padding, c.bottomUp ? ", bottom-up" : "",
+      c.inside.red, c.inside.green, c.inside.blue, c.outside.red, c.outside.green, c.outside.blue,
+      c.fillSeed, c.abortAt, c.storedAlpha);
   return text;
 }
 
@@ -112,6 +114,9 @@ struct Store {
       }
       if (kind == 3) {
         bytes[i] = 255;  // Pixel8's alpha comes first
+      }
+      if (c.storedAlpha >= 0) {
+        bytes[i] = static_cast<uint8_t>(c.storedAlpha);
       }
     }
     const int32_t firstRow = c.bottomUp ? rows - 1 - kMargin : kMargin;
@@ -386,6 +391,36 @@ TEST(FastWalk, MatchesTheOracleOnLongThickSegments) {
     c.bx = drawn.startsAtP1 ? x0 : x1;
     c.by = drawn.startsAtP1 ? y0 : y1;
     c.thickness = Uniform(random, 0.5, 60.0);
+    c.abortAt = 0;
+    ASSERT_TRUE(SameWalk(c, roots)) << "case " << i;
+  }
+}
+
+TEST(FastWalk, MatchesTheOracleOverOneStoredAlpha) {
+  std::mt19937 random(kSeed + 2);
+  RootTally roots;
+  // Bands so wide that their visible pixels are judged sixteen at a time by the stored alphas,
+  // over one stored alpha that the alphas of a piece straddle where it nears an end, so that a
+  // piece judged by any pixel but its brightest is kept where it must be merged.
+  for (int i = 0; i < 6; ++i) {
+    WalkCase c = RandomCase(random);
+    c.width = 120 + static_cast<int32_t>(random() % 60);
+    c.height = 90 + static_cast<int32_t>(random() % 60);
+    const double x0 = Uniform(random, 0, c.width);
+    const double y0 = Uniform(random, 0, c.height);
+    const double x1 = Uniform(random, 0, c.width);
+    const double y1 = Uniform(random, 0, c.height);
+    const oracle::Oriented drawn = oracle::ChooseOrientation(x1 - x0, y1 - y0);
+    c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
+    c.ax = drawn.startsAtP1 ? x1 : x0;
+    c.ay = drawn.startsAtP1 ? y1 : y0;
+    c.bx = drawn.startsAtP1 ? x0 : x1;
+    c.by = drawn.startsAtP1 ? y0 : y1;
+    c.quality = 1;
+    c.thickness = Uniform(random, 520, 600);
+    c.softness = 1;
+    c.aspect = {1, 1};
+    c.storedAlpha = 200 + static_cast<int32_t>(random() % 40);
     c.abortAt = 0;
     ASSERT_TRUE(SameWalk(c, roots)) << "case " << i;
   }
