@@ -61,13 +61,15 @@ inline AlphaRamp MakeAlphaRamp(const RingProfile& profile) {
 
 // Pure: the alpha of a pixel at distance d >= 0. The walk asks for it first: an invisible
 // pixel, or one that a more opaque stored pixel keeps, needs no mix.
+// kBelowOuter: d is known to lie below the outer radius.
+template <bool kBelowOuter = false>
 inline uint8_t RampAlpha(double d, const AlphaRamp& ramp) {
   VORLANE_COUNT_SHADE();  // empty except in the benchmark's counting build
   // d == 0 is core too, so that a zero-width core (innerRadius 0) still draws its centre line.
   if (d < ramp.coreBelow) {
     return ramp.maxAlphaByte;
   }
-  if (d >= ramp.outerRadius) {
+  if (!kBelowOuter && d >= ramp.outerRadius) {
     return 0;
   }
   // Between the radii the value lies in [0, maxAlpha], give or take a rounding.

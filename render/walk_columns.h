@@ -31,6 +31,7 @@ enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
 constexpr double kRunsFrom = 40;
+static_assert(kMemoRootsBelow <= kRunsFrom, "a band in bulk asks the host for its roots directly");
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
 // the clip leaves, and in every column of a walk near the origin (kNearOrigin).

@@ -86,22 +86,20 @@ double ReachOf(const Walk& w, const Column& c, double bound) {
   return O::kMajorIsX ? root : root * w.band.invAspect;
 }
 
-// Merges the surely visible pixels ka to kb of a sure run, every one in the buffer. Returns
-// whether it wrote any.
+// Merges the surely visible pixels ka to kb of a sure run, every one in the buffer.
 template <class O, FootKind kKind>
-bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
+void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
   assert(ka <= kb && InBuffer<O>(c, RowAt(s, ka)) && InBuffer<O>(c, RowAt(s, kb)));
-  uint8_t* const first = FirstOfPixels<O>(w, c, s, ka);
+  uint8_t* bytes = FirstOfPixels<O>(w, c, s, ka);
   const std::ptrdiff_t stride = PixelStride<O>(w, s);
-  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(kb - ka) * stride;
+  const uint8_t* const lastBytes = bytes + static_cast<std::ptrdiff_t>(kb - ka) * stride;
   // Beside the segment the pixel's k, from which its e is formed afresh as the rules form it (a
   // sum carried from pixel to pixel would round differently); past an end its row, a whole
   // number, which steps exactly.
   double at = kKind == FootKind::Beside ? ka : RowAt(s, ka);
   const double along = kKind == FootKind::Beside ? 1 : s.step;
-  bool wrote = false;
-  for (std::ptrdiff_t offset = 0;; offset += stride, at += along) {
-    Pixel8* pixel = reinterpret_cast<Pixel8*>(first + offset);
+  for (;; bytes += stride, at += along) {
+    Pixel8* pixel = reinterpret_cast<Pixel8*>(bytes);
     const uint8_t stored = pixel->alpha;
     double d;
     if (kKind == FootKind::Beside) {
@@ -109,20 +107,23 @@ bool MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
     } else {
       const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, at);
       if (square > w.keepSquare[stored]) {  // fainter than the stored pixel: kept (SettleEnd)
-        if (offset == last) {
-          return wrote;
+        if (bytes == lastBytes) {
+          return;
         }
         continue;
       }
-      d = std::fabs(EndRoot(w, square));
+      // A band taken in bulk is too wide for the ring's memo of roots (kRunsFrom).
+      assert(w.roots == nullptr);
+      d = std::fabs(w.sqrt(square));
     }
-    const uint8_t alpha = RampAlpha(d, w.ramp);
-    assert(alpha != 0);  // below the visible bound
+    assert(d < w.ramp.outerRadius);  // below the visible bound
+    const uint8_t alpha = RampAlpha<true>(d, w.ramp);
+    assert(alpha != 0);
     if (!StoredKeeps(stored, alpha)) {
-      wrote |= MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
+      MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
     }
-    if (offset == last) {
-      return wrote;
+    if (bytes == lastBytes) {
+      return;
     }
   }
 }
