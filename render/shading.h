@@ -243,6 +243,18 @@ inline __m128i MixedChannels(const uint8_t* table, uint8_t i, uint8_t o, int32_t
   return _mm_add_epi8(ReverseBytes(in), out);
 }
 
+// Whether the 256 bytes of map are 0 to 255 in order, sixteen at a time.
+inline bool IsIdentity(const uint8_t* map) {
+  __m128i expected = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m128i same = _mm_set1_epi8(-1);
+  for (int32_t i = 0; i < 256; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
+    same = _mm_and_si128(same, _mm_cmpeq_epi8(bytes, expected));
+    expected = _mm_add_epi8(expected, _mm_set1_epi8(16));
+  }
+  return _mm_movemask_epi8(same) == 0xffff;
+}
+
 // |a - b| byte by byte.
 inline __m128i ByteDistance(__m128i a, __m128i b) {
   return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
@@ -288,6 +300,11 @@ inline const MixPalette& TablePalette(MixPalette& palette, const uint8_t* table)
       _mm_storeu_si128(nearness, _mm_unpacklo_epi16(far[half], zero));
       _mm_storeu_si128(nearness + 1, _mm_unpackhi_epi16(far[half], zero));
     }
+  }
+  if (IsIdentity(palette.contrast)) {  // full contrast: each index is its own colour-mix index
+    std::memcpy(palette.shadeColour, palette.colour, sizeof palette.colour);
+    std::memcpy(palette.shadeNearness, palette.nearness, sizeof palette.nearness);
+    return palette;
   }
   for (int32_t i = 0; i < 256; ++i) {
     palette.shadeColour[i] = palette.colour[palette.contrast[i]];

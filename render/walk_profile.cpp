@@ -1,5 +1,9 @@
 #include "render/walk_profile.h"
 
+#include <emmintrin.h>
+
+#include <cassert>
+
 #include "mathutil/round.h"
 
 namespace {
@@ -30,15 +34,23 @@ void SetSettleThresholds(WalkProfile& w) {
     keepBase = p.innerRadius + fall + 0.5 * fall / maxAlpha;
     keepStep = fall / maxAlpha;
   }
-  for (int32_t stored = 0; stored < 256; ++stored) {
-    // A stored alpha above every alpha the band has keeps its pixel at any distance.
-    if (StoredKeeps(static_cast<uint8_t>(stored), p.maxAlpha)) {
-      w.keepSquare[stored] = -1;
-      continue;
-    }
-    // Past keep, alpha + 1/2 falls below the stored alpha.
-    const double keep = (keepBase - stored * keepStep) * (1 + kSettleMargin) + kSettleMargin;
-    w.keepSquare[stored] = keep * keep;
+  // Past keep, alpha + 1/2 falls below the stored alpha: two stored alphas at a time, each lane
+  // as the scalar operations round.
+  const __m128d base = _mm_set1_pd(keepBase);
+  const __m128d step = _mm_set1_pd(keepStep);
+  const __m128d widen = _mm_set1_pd(1 + kSettleMargin);
+  const __m128d margin = _mm_set1_pd(kSettleMargin);
+  __m128d stored = _mm_set_pd(1, 0);
+  for (int32_t i = 0; i < 256; i += 2) {
+    const __m128d keep =
+        _mm_add_pd(_mm_mul_pd(_mm_sub_pd(base, _mm_mul_pd(stored, step)), widen), margin);
+    _mm_storeu_pd(&w.keepSquare[i], _mm_mul_pd(keep, keep));
+    stored = _mm_add_pd(stored, _mm_set1_pd(2));
+  }
+  // A stored alpha above every alpha the band has keeps its pixel at any distance.
+  for (int32_t i = p.maxAlpha + 1; i < 256; ++i) {
+    assert(StoredKeeps(static_cast<uint8_t>(i), p.maxAlpha));
+    w.keepSquare[i] = -1;
   }
 }
 

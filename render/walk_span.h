@@ -147,11 +147,19 @@ template <class O, FootKind kKind>
 // hit, the buffer. lastKind: for kKind ByColumn, the kind of the span's furthest offset. Returns
 // whether the span ended.
 // kInline: the pixels' loop in the caller's body, for a thin or middling band's few pixels a
-// span, which are bounded by the far bound alone (bounds' two limits one).
+// span, which are bounded by the far bound alone (bounds' two limits one) and run to the span's
+// end (end infinite).
 template <class O, FootKind kKind, bool kInline = false>
 [[gnu::always_inline]] inline bool SpanRun(const Walk& w, const Column& c, const Span& s,
                                            SpanBounds bounds, double end, SpanState& state,
                                            FootKind lastKind = FootKind::Unsure) {
+  if (kInline) {  // the whole span, to its far bound
+    assert(!(end < std::numeric_limits<double>::infinity()));
+    assert(bounds.lastInRange == bounds.lastInBuffer);
+    const FootKind tail = kKind == FootKind::ByColumn ? lastKind : kKind;
+    RunPixelsInline<O, kKind, true>(w, c, s, tail, bounds.lastInRange, bounds.lastInRange, state);
+    return true;
+  }
   const double unhitLimit = end < bounds.lastInRange ? end : bounds.lastInRange;
   // unhitLimit is never a NaN (lastInRange is not).
   const double hitLimit = !(bounds.lastInBuffer < unhitLimit) ? unhitLimit : bounds.lastInBuffer;
@@ -159,9 +167,7 @@ template <class O, FootKind kKind, bool kInline = false>
   const FootKind tail = kKind == FootKind::ByColumn   ? lastKind
                         : !(end < bounds.lastInRange) ? kKind
                                                       : FootKind::Unsure;
-  const RunStop stop =
-      kInline ? RunPixelsInline<O, kKind, true>(w, c, s, tail, unhitLimit, hitLimit, state)
-              : RunPixelsCalled<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
+  const RunStop stop = RunPixelsCalled<O, kKind>(w, c, s, tail, unhitLimit, hitLimit, state);
   return stop == RunStop::Ended || state.k + 1 <= end;  // at a bound, not the run's end: ended
 }
 
