@@ -173,26 +173,38 @@ inline uint8_t LeastOfSixteen(const uint8_t* first, std::ptrdiff_t stride) {
   return static_cast<uint8_t>(_mm_cvtsi128_si32(least));
 }
 
+// Where most of a band's pixels are kept: pieces of a run's visible pixels that the stored pixels
+// keep are passed over after a look at their stored alphas alone. Longer pieces are kept less
+// often, shorter ones looked at more often; 48 to 64 cost least (bench/README.md).
+constexpr int32_t kPiecePixels = 64;
+static_assert(kPiecePixels % 16 == 0, "a piece's stored alphas are read sixteen at a time");
+
+// The least of a whole piece's stored alphas, sixteen at a time: one body for every orientation.
+[[gnu::noinline]] inline uint8_t LeastOfPiece(const uint8_t* first, std::ptrdiff_t stride) {
+  uint8_t least = 255;
+  for (int32_t i = 0; i < kPiecePixels; i += 16) {
+    const uint8_t alpha = LeastOfSixteen(first + i * stride, stride);
+    least = alpha < least ? alpha : least;
+  }
+  return least;
+}
+
 // The least stored alpha of a run's pixels ka to kb, all in the buffer.
 template <class O>
 uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, double kb) {
   const uint8_t* const first = FirstOfPixels<O>(w, c, s, ka);
   const std::ptrdiff_t stride = PixelStride<O>(w, s);
   const int32_t count = static_cast<int32_t>(kb - ka) + 1;
-  if (count == 16) {
-    return LeastOfSixteen(first, stride);
-  }
   uint8_t least = 255;
+  if (count == kPiecePixels) {
+    return LeastOfPiece(first, stride);
+  }
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t alpha = first[i * stride];  // byte 0 of a pixel
     least = alpha < least ? alpha : least;
   }
   return least;
 }
-
-// Where most of a band's pixels are kept: pieces of a run's visible pixels that the stored pixels
-// keep are passed over after a look at their stored alphas alone.
-constexpr int32_t kPiecePixels = 16;
 
 // MergeVisible, passing over each piece of kPiecePixels whose least stored alpha keeps every pixel
 // of it: a stored alpha above the alpha of the piece's pixel nearest the segment (beside it) or the
