@@ -71,7 +71,7 @@ template <class O>
 // |PQ| squared for the pixel at minor rd (a whole number) of column c, Q being A or B: the same dx
 // x dx + dy x dy as EndSquare, with the column's fixed part worked out once.
 template <class O, bool kToA>
-[[gnu::always_inline]] inline double RowSquare(const Walk& w, const Column& c, double rd) {
+inline double RowSquare(const Walk& w, const Column& c, double rd) {
   const double fixed = kToA ? c.squareA : c.squareB;
   if (O::kMajorIsX) {
     const double dy = rd - (kToA ? w.g.ay : w.g.by);
