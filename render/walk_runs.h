@@ -195,10 +195,10 @@ uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, do
   const uint8_t* const first = FirstOfPixels<O>(w, c, s, ka);
   const std::ptrdiff_t stride = PixelStride<O>(w, s);
   const int32_t count = static_cast<int32_t>(kb - ka) + 1;
-  uint8_t least = 255;
   if (count == kPiecePixels) {
     return LeastOfPiece(first, stride);
   }
+  uint8_t least = 255;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t alpha = first[i * stride];  // byte 0 of a pixel
     least = alpha < least ? alpha : least;
