@@ -179,6 +179,26 @@ double Coordinate(std::mt19937& random, int32_t extent) {
   }
 }
 
+// A and B ordered for the orientation, as the segment's drawing orders them, for the segment
+// from (x0, y0) to (x1, y1).
+void SetEnds(WalkCase& c, double x0, double y0, double x1, double y1) {
+  const oracle::Oriented drawn = oracle::ChooseOrientation(x1 - x0, y1 - y0);
+  c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
+  c.ax = drawn.startsAtP1 ? x1 : x0;
+  c.ay = drawn.startsAtP1 ? y1 : y0;
+  c.bx = drawn.startsAtP1 ? x0 : x1;
+  c.by = drawn.startsAtP1 ? y0 : y1;
+}
+
+// A segment anywhere over c's buffer and up to margin pixels past its sides.
+void SetEndsOverTheBuffer(WalkCase& c, std::mt19937& random, double margin) {
+  const double x0 = Uniform(random, -margin, c.width + margin);
+  const double y0 = Uniform(random, -margin, c.height + margin);
+  const double x1 = Uniform(random, -margin, c.width + margin);
+  const double y1 = Uniform(random, -margin, c.height + margin);
+  SetEnds(c, x0, y0, x1, y1);
+}
+
 WalkCase RandomCase(std::mt19937& random) {
   WalkCase c{};
   c.width = 1 + static_cast<int32_t>(random() % 60);
@@ -206,13 +226,7 @@ WalkCase RandomCase(std::mt19937& random) {
     default:
       break;
   }
-  // A and B ordered for the orientation, as the segment's drawing orders them.
-  const oracle::Oriented direction = oracle::ChooseOrientation(x1 - x0, y1 - y0);
-  c.orientation = static_cast<SegmentOrientation>(direction.orientation);
-  c.ax = direction.startsAtP1 ? x1 : x0;
-  c.ay = direction.startsAtP1 ? y1 : y0;
-  c.bx = direction.startsAtP1 ? x0 : x1;
-  c.by = direction.startsAtP1 ? y0 : y1;
+  SetEnds(c, x0, y0, x1, y1);
 
   c.quality = random() % 4 == 0 ? 0 : 1;
   switch (random() % 4) {
@@ -349,12 +363,7 @@ TEST(FastWalk, MatchesTheOracleAtHandMadeEdges) {
   RootTally roots;
   for (const Edge& edge : edges) {
     WalkCase c{};
-    const oracle::Oriented drawn = oracle::ChooseOrientation(edge.x1 - edge.x0, edge.y1 - edge.y0);
-    c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
-    c.ax = drawn.startsAtP1 ? edge.x1 : edge.x0;
-    c.ay = drawn.startsAtP1 ? edge.y1 : edge.y0;
-    c.bx = drawn.startsAtP1 ? edge.x0 : edge.x1;
-    c.by = drawn.startsAtP1 ? edge.y0 : edge.y1;
+    SetEnds(c, edge.x0, edge.y0, edge.x1, edge.y1);
     c.quality = 1;
     c.thickness = edge.thickness;
     c.softness = edge.softness;
@@ -380,16 +389,7 @@ TEST(FastWalk, MatchesTheOracleOnLongThickSegments) {
     WalkCase c = RandomCase(random);
     c.width = 200 + static_cast<int32_t>(random() % 100);
     c.height = 150 + static_cast<int32_t>(random() % 100);
-    const double x0 = Uniform(random, -20, c.width + 20);
-    const double y0 = Uniform(random, -20, c.height + 20);
-    const double x1 = Uniform(random, -20, c.width + 20);
-    const double y1 = Uniform(random, -20, c.height + 20);
-    const oracle::Oriented drawn = oracle::ChooseOrientation(x1 - x0, y1 - y0);
-    c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
-    c.ax = drawn.startsAtP1 ? x1 : x0;
-    c.ay = drawn.startsAtP1 ? y1 : y0;
-    c.bx = drawn.startsAtP1 ? x0 : x1;
-    c.by = drawn.startsAtP1 ? y0 : y1;
+    SetEndsOverTheBuffer(c, random, 20);
     c.thickness = Uniform(random, 0.5, 60.0);
     c.abortAt = 0;
     ASSERT_TRUE(SameWalk(c, roots)) << "case " << i;
@@ -406,16 +406,7 @@ TEST(FastWalk, MatchesTheOracleOverOneStoredAlpha) {
     WalkCase c = RandomCase(random);
     c.width = 120 + static_cast<int32_t>(random() % 60);
     c.height = 90 + static_cast<int32_t>(random() % 60);
-    const double x0 = Uniform(random, 0, c.width);
-    const double y0 = Uniform(random, 0, c.height);
-    const double x1 = Uniform(random, 0, c.width);
-    const double y1 = Uniform(random, 0, c.height);
-    const oracle::Oriented drawn = oracle::ChooseOrientation(x1 - x0, y1 - y0);
-    c.orientation = static_cast<SegmentOrientation>(drawn.orientation);
-    c.ax = drawn.startsAtP1 ? x1 : x0;
-    c.ay = drawn.startsAtP1 ? y1 : y0;
-    c.bx = drawn.startsAtP1 ? x0 : x1;
-    c.by = drawn.startsAtP1 ? y0 : y1;
+    SetEndsOverTheBuffer(c, random, 0);
     c.quality = 1;
     c.thickness = Uniform(random, 520, 600);
     c.softness = 1;
