@@ -1,6 +1,5 @@
 // Where the walk may decide without shading: the rest of a span that can change no byte and no
-// column hit, and a pixel past an end whose squared distance already tells all its alpha can
-// do. What is decided here is not shaded and asks the host for no square root.
+// column hit. What is decided here is not shaded and asks the host for no square root.
 #pragma once
 
 #include <cstdint>
@@ -30,23 +29,6 @@ template <class O>
   const bool away = along * step >= 0;  // -along is exact
   return away && (toA ? ColumnSquare<O, true>(w, c, r) : ColumnSquare<O, false>(w, c, r)) >=
                      w.invisibleSquare;
-}
-
-// What an end pixel's squared distance tells without its square root.
-enum class EndSettled { No, Visible, Invisible };
-
-// An end pixel whose squared distance lies clear of a threshold needs no square root when its
-// alpha can change nothing: invisible, or visible and either outside the buffer or fainter than
-// the stored pixel, which then keeps it. The margins are far wider than a square root's error.
-template <class O>
-EndSettled SettleEnd(const Walk& w, const Column& c, int32_t r, double square) {
-  if (!(square < w.visibleSquare)) {  // a NaN settles nothing
-    return square >= w.invisibleSquare ? EndSettled::Invisible : EndSettled::No;
-  }
-  if (!InBuffer<O>(c, r)) {
-    return EndSettled::Visible;
-  }
-  return square > w.keepSquare[PixelAt<O>(w, c, r)->alpha] ? EndSettled::Visible : EndSettled::No;
 }
 
 }  // namespace walk_engine

@@ -2,6 +2,7 @@
 // host's square root), its shade, and its merge into the target.
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -12,9 +13,28 @@
 
 namespace walk_engine {
 
+// Merges a pixel of the buffer shaded with this alpha (not 0) at distance d, whose stored alpha
+// has been read: the mix is worked out only where the stored pixel does not keep it.
+[[gnu::always_inline]] inline void MergeShaded(const Walk& w, Pixel8* pixel, uint8_t stored,
+                                               uint8_t alpha, double d) {
+  if (!StoredKeeps(stored, alpha)) {
+    // ShadeMix's contrast is the palette's.
+    MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
+  }
+}
+
+// The same for a surely visible pixel, whose distance lies below the outer radius.
+[[gnu::always_inline]] inline void MergeVisiblePixel(const Walk& w, Pixel8* pixel, uint8_t stored,
+                                                     double d) {
+  assert(d < w.ramp.outerRadius);
+  const uint8_t alpha = RampAlpha<true>(d, w.ramp);
+  assert(alpha != 0);
+  MergeShaded(w, pixel, stored, alpha, d);
+}
+
 // Shades a pixel at distance d >= 0 (so ShadePixel's absolute value changes nothing) and merges
-// it when it is visible, in the buffer and not kept by the stored pixel; the mix is worked out
-// only then. Returns whether the pixel is visible.
+// it when it is visible, in the buffer and not kept by the stored pixel. Returns whether the
+// pixel is visible.
 template <class O>
 [[gnu::always_inline]] inline bool ShadeAndMerge(const Walk& w, const Column& c, int32_t r,
                                                  double d) {
@@ -24,11 +44,7 @@ template <class O>
   }
   if (InBuffer<O>(c, r)) {
     Pixel8* pixel = PixelAt<O>(w, c, r);
-    const uint8_t stored = pixel->alpha;
-    if (!StoredKeeps(stored, alpha)) {
-      // ShadeMix's contrast is the palette's.
-      MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
-    }
+    MergeShaded(w, pixel, pixel->alpha, alpha, d);
   }
   return true;
 }
@@ -39,24 +55,49 @@ template <class O>
   return w.roots != nullptr ? MemoSquareRoot(*w.roots, w.sqrt, square) : w.sqrt(square);
 }
 
-// A pixel whose foot point lies beyond A (toA), before B (toB) or both, with those squared
-// distances: settled from the nearer square where it can, else shaded at the nearer end's
-// distance through the host's square root. Returns whether the pixel is visible.
+// The nearer end's distance of a pixel whose foot point lies beyond A (toA), before B (toB) or
+// both, with those squared distances, through the host's square root.
+[[gnu::always_inline]] inline double EndDistance(const Walk& w, bool toA, bool toB, double squareA,
+                                                 double squareB) {
+  const double distanceA = toA ? std::fabs(EndRoot(w, squareA)) : 0;
+  const double distanceB = toB ? std::fabs(EndRoot(w, squareB)) : 0;
+  return !toB ? distanceA : !toA ? distanceB : distanceB < distanceA ? distanceB : distanceA;
+}
+
+// A pixel past an end between the thresholds, which only its shade decides: rare, so called, and
+// handed its column by value so that its callers keep theirs in registers.
+template <class O>
+[[gnu::noinline]] bool ShadeEndInFull(const Walk& w, Column c, int32_t r, bool toA, bool toB,
+                                      double squareA, double squareB) {
+  return ShadeAndMerge<O>(w, c, r, EndDistance(w, toA, toB, squareA, squareB));
+}
+
+// A pixel past an end, with its squared distances as for EndDistance. Its nearer square, where it
+// lies clear of a threshold, settles it without a square root when its alpha can change
+// nothing: invisible, or visible and either outside the buffer or fainter than the stored pixel,
+// which then keeps it. The margins are far wider than a square root's error. Otherwise it is
+// shaded at its nearer end's distance. Returns whether the pixel is visible.
 template <class O>
 [[gnu::always_inline]] inline bool EndPixel(const Walk& w, const Column& c, int32_t r, bool toA,
                                             bool toB, double squareA, double squareB) {
   const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
-  const EndSettled settled = SettleEnd<O>(w, c, r, nearest);
-  if (settled != EndSettled::No) {
-    return settled == EndSettled::Visible;
+  if (!(nearest < w.visibleSquare)) {  // a NaN settles nothing
+    if (nearest >= w.invisibleSquare) {
+      return false;
+    }
+    return ShadeEndInFull<O>(w, c, r, toA, toB, squareA, squareB);
   }
-  const double distanceA = toA ? std::fabs(EndRoot(w, squareA)) : 0;
-  const double distanceB = toB ? std::fabs(EndRoot(w, squareB)) : 0;
-  const double distance = !toB                    ? distanceA
-                          : !toA                  ? distanceB
-                          : distanceB < distanceA ? distanceB
-                                                  : distanceA;
-  return ShadeAndMerge<O>(w, c, r, distance);
+  if (!InBuffer<O>(c, r)) {
+    return true;
+  }
+  // The stored alpha, read before the host's square root is asked, which leaves the target as
+  // it is.
+  Pixel8* pixel = PixelAt<O>(w, c, r);
+  const uint8_t stored = pixel->alpha;
+  if (!(nearest > w.keepSquare[stored])) {
+    MergeVisiblePixel(w, pixel, stored, EndDistance(w, toA, toB, squareA, squareB));
+  }
+  return true;
 }
 
 // The band pixel at minor r of column c, at perpendicular distance d from the segment's line;

@@ -106,7 +106,7 @@ void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
       d = PerpendicularDistance<O>(w, s.centreOffset + s.step * at);
     } else {
       const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, at);
-      if (square > w.keepSquare[stored]) {  // fainter than the stored pixel: kept (SettleEnd)
+      if (square > w.keepSquare[stored]) {  // fainter than the stored pixel: kept (EndPixel)
         if (bytes == lastBytes) {
           return;
         }
@@ -116,12 +116,7 @@ void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
       assert(w.roots == nullptr);
       d = std::fabs(w.sqrt(square));
     }
-    assert(d < w.ramp.outerRadius);  // below the visible bound
-    const uint8_t alpha = RampAlpha<true>(d, w.ramp);
-    assert(alpha != 0);
-    if (!StoredKeeps(stored, alpha)) {
-      MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
-    }
+    MergeVisiblePixel(w, pixel, stored, d);
     if (bytes == lastBytes) {
       return;
     }
@@ -210,7 +205,7 @@ uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, do
 // of it: a stored alpha above the alpha of the piece's pixel nearest the segment (beside it) or the
 // end (past it), which no other pixel of the piece exceeds since their distance moves one way
 // along the piece; past an end, the end square of that pixel lies beyond the least alpha's keep
-// square (SettleEnd). nearFirst: that pixel is a piece's first, else its last.
+// square (EndPixel). nearFirst: that pixel is a piece's first, else its last.
 template <class O, FootKind kKind>
 [[gnu::noinline]] void MergeVisibleInPieces(const Walk& w, const Column& c, const Span& s,
                                             double ka, double kb, bool nearFirst) {
