@@ -4,7 +4,6 @@
 
 void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& profile,
                RingMemo* memo, PixelBuffer* target) {
-  using walk_engine::kMemoRootsBelow;
   using walk_engine::kPiecesFrom;
   w.checkAbort = in->checkAbort;
   w.ref = in->ref;
@@ -28,8 +27,6 @@ void StartWalk(walk_engine::Walk& w, const HostInData* in, const WalkProfile& pr
   w.rowBytes = target->rowBytes;
   w.width = target->width > 0 ? target->width : 0;
   w.height = target->height > 0 ? target->height : 0;
-  // A thick band's walks ask more square roots than the memo holds between mirrored segments.
-  w.roots = profile.shade.outerRadius < kMemoRootsBelow ? &memo->roots : nullptr;
   w.keptInPieces = profile.shade.outerRadius >= kPiecesFrom;
 }
 

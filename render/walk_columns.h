@@ -15,8 +15,6 @@
 
 namespace walk_engine {
 
-// The outer radius below which a walk asks the host's square root through the ring's memo.
-constexpr double kMemoRootsBelow = 40;
 // The outer radius from which a walk looks at the stored alphas of its visible pixels in pieces
 // before it shades them (MergeVisibleInPieces): where most of them are kept.
 constexpr double kPiecesFrom = 500;
@@ -31,7 +29,6 @@ enum class SpanMode { Short, Bounded, LookedUp, Runs };
 constexpr double kBoundedFrom = 3;
 constexpr double kLookedUpFrom = 3;
 constexpr double kRunsFrom = 40;
-static_assert(kMemoRootsBelow <= kRunsFrom, "a band in bulk asks the host for its roots directly");
 
 // The centre row of a column: RoundDouble(n), quicker where n is modest, as it is in any column
 // the clip leaves, and in every column of a walk near the origin (kNearOrigin).

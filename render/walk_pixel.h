@@ -49,10 +49,10 @@ template <class O>
   return true;
 }
 
-// The host's square root of an end square, through the ring's memo where the ring is thin enough
-// for the memo to hold what the mirrored segments ask again.
+// The host's square root of an end pixel's square, through the ring's memo, which holds what
+// the segments that share an end and the mirrored ones ask again.
 [[gnu::always_inline]] inline double EndRoot(const Walk& w, double square) {
-  return w.roots != nullptr ? MemoSquareRoot(*w.roots, w.sqrt, square) : w.sqrt(square);
+  return MemoSquareRoot(w.memo->roots, w.sqrt, square);
 }
 
 // The nearer end's distance of a pixel whose foot point lies beyond A (toA), before B (toB) or

@@ -112,8 +112,8 @@ void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
         }
         continue;
       }
-      // A band taken in bulk is too wide for the ring's memo of roots (kRunsFrom).
-      assert(w.roots == nullptr);
+      // Straight from the host: a bulk run's end squares are many and seldom asked again, so the
+      // memo's look-up would cost each more than its few hits save.
       d = std::fabs(w.sqrt(square));
     }
     MergeVisiblePixel(w, pixel, stored, d);

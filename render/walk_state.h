@@ -43,7 +43,6 @@ struct Walk {
   uint8_t* data;
   int32_t rowBytes;
   int32_t width, height;
-  RootMemo* roots;    // null: the host is asked every time
   bool keptInPieces;  // a thick band: its visible pixels are passed over in pieces where kept
 
   // The segment's.
