@@ -85,7 +85,7 @@ inline uint8_t ShadeAlpha(double d, const RingProfile& profile) {
 // Pure: the mix fraction of a pixel at distance d >= 0 as an index before the contrast, 0 to 255.
 inline uint8_t MixBeforeContrast(double d, const RingProfile& profile) {
   double q = profile.mixScale * d;
-  if (q > 1) {
+  if (__builtin_expect(q > 1, 0)) {  // the outer part of a band only: the rest falls through
     q = 1;
   }
   return static_cast<uint8_t>(RoundShadeValue(q * 255));  // q lies in [0, 1]
