@@ -81,7 +81,7 @@ template <class O>
 [[gnu::always_inline]] inline bool EndPixel(const Walk& w, const Column& c, int32_t r, bool toA,
                                             bool toB, double squareA, double squareB) {
   const double nearest = !toB ? squareA : !toA ? squareB : squareB < squareA ? squareB : squareA;
-  if (!(nearest < w.visibleSquare)) {  // a NaN settles nothing
+  if (__builtin_expect(!(nearest < w.visibleSquare), 0)) {  // a NaN settles nothing
     if (nearest >= w.invisibleSquare) {
       return false;
     }
