@@ -39,10 +39,10 @@ template <class O>
 [[gnu::always_inline]] inline bool ShadeAndMerge(const Walk& w, const Column& c, int32_t r,
                                                  double d) {
   const uint8_t alpha = RampAlpha(d, w.ramp);  // ShadeAlpha
-  if (alpha == 0) {
+  if (__builtin_expect(alpha == 0, 0)) {
     return false;
   }
-  if (InBuffer<O>(c, r)) {
+  if (__builtin_expect(InBuffer<O>(c, r), 1)) {
     Pixel8* pixel = PixelAt<O>(w, c, r);
     MergeShaded(w, pixel, pixel->alpha, alpha, d);
   }
