@@ -17,7 +17,7 @@ namespace walk_engine {
 // has been read: the mix is worked out only where the stored pixel does not keep it.
 [[gnu::always_inline]] inline void MergeShaded(const Walk& w, Pixel8* pixel, uint8_t stored,
                                                uint8_t alpha, double d) {
-  if (!StoredKeeps(stored, alpha)) {
+  if (__builtin_expect(!StoredKeeps(stored, alpha), 1)) {
     // ShadeMix's contrast is the palette's.
     MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
   }
