@@ -170,7 +170,7 @@ inline Pixel8 MixColours(Pixel8 inside, Pixel8 outside, uint8_t mix, const uint8
 inline bool MergeUnkept(Pixel8* pixel, uint8_t stored, uint8_t alpha, uint32_t mixed,
                         const int32_t& nearness, const uint32_t& inside) {
   const uint32_t word = mixed | alpha;
-  if (stored < alpha) {  // the tie-break reads nothing more
+  if (__builtin_expect(stored < alpha, 1)) {  // the tie-break reads nothing more
     std::memcpy(pixel, &word, sizeof word);
     return true;
   }
