@@ -69,7 +69,7 @@ inline uint8_t RampAlpha(double d, const AlphaRamp& ramp) {
   if (d < ramp.coreBelow) {
     return ramp.maxAlphaByte;
   }
-  if (!kBelowOuter && __builtin_expect(d >= ramp.outerRadius, 0)) {
+  if (!kBelowOuter && __builtin_expect(d >= ramp.outerRadius, 0)) {  // where spans end
     return 0;
   }
   // Between the radii the value lies in [0, maxAlpha], give or take a rounding.

@@ -17,7 +17,7 @@ namespace walk_engine {
 // has been read: the mix is worked out only where the stored pixel does not keep it.
 [[gnu::always_inline]] inline void MergeShaded(const Walk& w, Pixel8* pixel, uint8_t stored,
                                                uint8_t alpha, double d) {
-  if (__builtin_expect(!StoredKeeps(stored, alpha), 1)) {
+  if (__builtin_expect(!StoredKeeps(stored, alpha), 1)) {  // most shaded pixels are merged
     // ShadeMix's contrast is the palette's.
     MergeShadeIndex(*w.palette, pixel, stored, alpha, MixBeforeContrast(d, w.shade));
   }
@@ -39,7 +39,7 @@ template <class O>
 [[gnu::always_inline]] inline bool ShadeAndMerge(const Walk& w, const Column& c, int32_t r,
                                                  double d) {
   const uint8_t alpha = RampAlpha(d, w.ramp);  // ShadeAlpha
-  if (__builtin_expect(alpha == 0, 0)) {
+  if (__builtin_expect(alpha == 0, 0)) {       // where spans end
     return false;
   }
   if (__builtin_expect(InBuffer<O>(c, r), 1)) {
