@@ -1,5 +1,6 @@
 // Where the walk may decide without shading: the rest of a span that can change no byte and no
-// column hit. What is decided here is not shaded and asks the host for no square root.
+// column hit, and a pixel past an end that its stored pixel keeps. What is decided here is not
+// shaded and asks the host for no square root.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 #include "render/walk_state.h"
 
 namespace walk_engine {
+
+// The settle by squared distance: a pixel past an end whose square lies beyond its stored alpha's
+// keep square is fainter than the stored pixel, which keeps it. The margins are far wider than a
+// square root's error (SetSettleThresholds).
+inline bool KeptBySquare(const Walk& w, double square, uint8_t stored) {
+  return square > w.keepSquare[stored];
+}
 
 // Whether a span's rest, from the invisible pixel at minor r on, can change nothing because it
 // lies past one end and is settled invisible there: the pixel is of kind PastA or PastB, the

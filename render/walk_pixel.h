@@ -94,7 +94,7 @@ template <class O>
   // it is.
   Pixel8* pixel = PixelAt<O>(w, c, r);
   const uint8_t stored = pixel->alpha;
-  if (!(nearest > w.keepSquare[stored])) {
+  if (!KeptBySquare(w, nearest, stored)) {
     MergeVisiblePixel(w, pixel, stored, EndDistance(w, toA, toB, squareA, squareB));
   }
   return true;

@@ -106,7 +106,7 @@ void MergeVisible(const Walk& w, const Column& c, const Span& s, double ka, doub
       d = PerpendicularDistance<O>(w, s.centreOffset + s.step * at);
     } else {
       const double square = RowSquare<O, kKind == FootKind::PastA>(w, c, at);
-      if (square > w.keepSquare[stored]) {  // fainter than the stored pixel: kept (EndPixel)
+      if (KeptBySquare(w, square, stored)) {
         if (bytes == lastBytes) {
           return;
         }
@@ -205,7 +205,7 @@ uint8_t LeastStored(const Walk& w, const Column& c, const Span& s, double ka, do
 // of it: a stored alpha above the alpha of the piece's pixel nearest the segment (beside it) or the
 // end (past it), which no other pixel of the piece exceeds since their distance moves one way
 // along the piece; past an end, the end square of that pixel lies beyond the least alpha's keep
-// square (EndPixel). nearFirst: that pixel is a piece's first, else its last.
+// square (KeptBySquare). nearFirst: that pixel is a piece's first, else its last.
 template <class O, FootKind kKind>
 [[gnu::noinline]] void MergeVisibleInPieces(const Walk& w, const Column& c, const Span& s,
                                             double ka, double kb, bool nearFirst) {
@@ -215,7 +215,7 @@ template <class O, FootKind kKind>
     const double near = nearFirst ? k : last;
     const double key = RunKey<O, kKind>(w, c, s, near);
     const bool kept = kKind == FootKind::Beside ? StoredKeeps(least, RampAlpha(key, w.ramp))
-                                                : key > w.keepSquare[least];
+                                                : KeptBySquare(w, key, least);
     if (!kept) {
       MergeVisible<O, kKind>(w, c, s, k, last);
     }
