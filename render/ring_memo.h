@@ -10,8 +10,10 @@
 #include "render/walk_profile.h"
 
 // The host's square root by its argument's bits. The service is a function of its argument, so
-// asking it again for an argument already asked tells nothing new; the ring's four quarters
-// mirror each other, and most end distances of a frame repeat one of a mirrored segment.
+// asking it again for an argument already asked tells nothing new: segments that follow each
+// other share an end, and the ring's four quarters mirror each other, so many end distances
+// are asked again (most of a thin ring's; a wider band asks more roots between two mirrored
+// segments than the memo holds, and keeps only the shared ends' repeats).
 // Direct-mapped: a miss or a collision asks the host and keeps the newer answer.
 struct RootMemo {
   static constexpr uint32_t kSlots = 1024;

@@ -23,7 +23,7 @@ struct Walk {
   CheckAbortFn checkAbort;  // every column polls it
   EffectRef ref;
   MathFn sqrt;
-  RingMemo* memo;
+  RingMemo* memo;   // the ring's palette and square roots, kept across its segments
   bool drawable;    // the pixel aspect is positive and finite
   int32_t quality;  // 1 walks the band; any other value walks draft mode
   BandOfRing band;
